@@ -1,0 +1,2 @@
+// snaphound-cli: the headless front end.
+int main() { return 0; }

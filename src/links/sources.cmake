@@ -1,0 +1,4 @@
+# Sources of src/links, relative to src/.
+list(APPEND SNAPHOUND_CORE_SOURCES
+  links/link_record.cc
+)

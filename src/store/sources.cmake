@@ -1,0 +1,3 @@
+# Sources of src/store, relative to src/.
+list(APPEND SNAPHOUND_CORE_SOURCES
+)

@@ -1,0 +1,3 @@
+snaphound_test(links_test
+  links/link_record_test.cc
+)
