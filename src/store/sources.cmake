@@ -1,3 +1,0 @@
-# Sources of src/store, relative to src/.
-list(APPEND SNAPHOUND_CORE_SOURCES
-)

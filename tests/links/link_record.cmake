@@ -1,0 +1,3 @@
+snaphound_test(link_record_test
+  links/link_record_test.cc
+)

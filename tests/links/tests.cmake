@@ -1,3 +1,0 @@
-snaphound_test(links_test
-  links/link_record_test.cc
-)
