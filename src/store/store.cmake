@@ -1,0 +1,4 @@
+# Sources of src/store, relative to src/.
+list(APPEND SNAPHOUND_CORE_SOURCES
+  store/project_header.cc
+)
