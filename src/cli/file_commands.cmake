@@ -1,0 +1,2 @@
+# status, reset, clear.
+list(APPEND SNAPHOUND_CLI_SOURCES file_commands.cc)
