@@ -1,0 +1,4 @@
+snaphound_test(engines_test
+  links/exclude_list_test.cc
+  links/search_engines_test.cc
+)

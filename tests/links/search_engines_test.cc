@@ -1,0 +1,7 @@
+#include "links/search_engines.h"
+
+#include <gtest/gtest.h>
+
+namespace snaphound {
+namespace {}  // namespace
+}  // namespace snaphound
