@@ -74,15 +74,6 @@ std::string_view library_address(std::string_view line) {
     return line.substr(start + 3, end - start - 3);
 }
 
-bool append_raw_line(AppState& app, std::string_view text) {
-    std::FILE* file = app.hunt_file.file.get();
-    if (!file || std::fseek(file, 0, SEEK_END) != 0) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                         std::fputc('\n', file) != EOF;
-    app.settings.modrep = 1;
-    return written;
-}
-
 }  // namespace
 
 void add_library_entry(AppState& app, HoundSlot& slot, bool from_picture) {
@@ -120,11 +111,10 @@ void load_library_into_hunt(AppState& app) {
         app.url_set.insert(address, OFFSET_NO_LINE);
         const std::size_t cut = line.find("<7>");
         if (cut == std::string::npos || !app.project.uselib) continue;
-        // A damaged entry whose first part is no link line would be stored
-        // as junk yet counted as a link.
-        const std::string_view hunt_part = std::string_view(line).substr(0, cut);
-        if (!parse_link_line(hunt_part, link)) continue;
-        if (append_raw_line(app, hunt_part)) ++app.counters.links;
+        // The part before "<7>" is a link line. A damaged entry whose first
+        // part is none would be stored as junk yet counted as a link.
+        if (!parse_link_line(std::string_view(line).substr(0, cut), link)) continue;
+        if (append_link_line(app, link) >= 0) ++app.counters.links;
     }
 }
 
