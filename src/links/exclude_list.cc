@@ -11,8 +11,10 @@ bool is_excluded(std::string_view exclude_list, std::string_view address) {
         std::size_t end = comma == std::string_view::npos ? exclude_list.size() : comma;
         std::string_view entry = exclude_list.substr(at, end - at);
         // An empty entry (",,", a trailing ',') would match every address.
-        if (!entry.empty() && contains_nocase(address, entry)) return true;
-        if (comma == std::string_view::npos) break;
+        if (!entry.empty() && contains_nocase(address, entry))
+            return true;
+        if (comma == std::string_view::npos)
+            break;
         at = comma + 1;
     }
     return false;
@@ -38,7 +40,8 @@ std::string exclude_list_from_lines(std::string_view field_text) {
     // line-broken form is longer than the limit.
     std::string list;
     for (char c : field_text) {
-        if (list.size() >= EXCLUDE_DIALOG_TAKEN) break;
+        if (list.size() >= EXCLUDE_DIALOG_TAKEN)
+            break;
         if (c == '\n') {
             list.push_back(',');
         } else if (c != '\r') {

@@ -25,23 +25,28 @@ void reset_table(EngineTable& table) {
     table.count = 0;
 }
 
-bool table_full(const EngineTable& table) { return table.count >= ENGINE_PLACES; }
+bool table_full(const EngineTable& table) {
+    return table.count >= ENGINE_PLACES;
+}
 
 // One line of the file, its LF already gone.
 void take_engine_line(std::string_view line, EngineTable& table) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
-    if (line.empty() || line.front() == ';') return;
-    if (line.substr(0, REQUEST_PREFIX.size()) != REQUEST_PREFIX) return;
+    if (line.empty() || line.front() == ';')
+        return;
+    if (line.substr(0, REQUEST_PREFIX.size()) != REQUEST_PREFIX)
+        return;
     std::string_view request = line.substr(REQUEST_PREFIX.size());
     // "REQ=" alone would seed a hunt with an empty address.
-    if (request.empty() || table_full(table)) return;
+    if (request.empty() || table_full(table))
+        return;
     table.templates[table.count++] = std::string(request);
 }
 
 bool is_unreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == ' ' || c == '*' || c == '.' || c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+           c == '*' || c == '.' || c == '-' || c == '_';
 }
 
 // Every occurrence, left to right; the inserted text is not searched again.
@@ -50,7 +55,8 @@ std::string replace_every(std::string_view text, std::string_view from, std::str
     std::size_t at = 0;
     for (;;) {
         std::size_t hit = text.find(from, at);
-        if (hit == std::string_view::npos) break;
+        if (hit == std::string_view::npos)
+            break;
         out.append(text.substr(at, hit - at));
         out.append(to);
         at = hit + from.size();
@@ -90,7 +96,8 @@ bool load_engine_table(AppState& app) {
         for (std::size_t i = 0; i < got && !table_full(app.engines); ++i) {
             char c = block[i];
             if (c == '\n') {
-                if (!overlong) take_engine_line(line, app.engines);
+                if (!overlong)
+                    take_engine_line(line, app.engines);
                 line.clear();
                 overlong = false;
             } else if (line.size() < ENGINE_LINE_MAX) {
@@ -100,7 +107,8 @@ bool load_engine_table(AppState& app) {
             }
         }
     }
-    if (!overlong && !line.empty()) take_engine_line(line, app.engines);
+    if (!overlong && !line.empty())
+        take_engine_line(line, app.engines);
     return true;
 }
 
@@ -109,7 +117,8 @@ std::string url_encode_query(std::string_view text) {
     spaced.reserve(text.size());
     for (char c : text) {
         char s = c == ',' ? ' ' : c;
-        if (s == ' ' && !spaced.empty() && spaced.back() == ' ') continue;
+        if (s == ' ' && !spaced.empty() && spaced.back() == ' ')
+            continue;
         spaced.push_back(s);
     }
     static constexpr char HEX[] = "0123456789ABCDEF";
@@ -134,24 +143,28 @@ bool engine_seed_available(const AppState& app) {
     int index = app.scheduler.seed_counter;
     // SeedCounter also counts the start seed, so it can run past the table:
     // never look beyond its 20 places.
-    if (index < 0 || index >= ENGINE_PLACES || index >= app.engines.count) return false;
+    if (index < 0 || index >= ENGINE_PLACES || index >= app.engines.count)
+        return false;
     return !app.engines.templates[index].empty() && !app.project.keywords.empty();
 }
 
 std::optional<std::string> build_engine_seed(AppState& app) {
-    if (!engine_seed_available(app)) return std::nullopt;
+    if (!engine_seed_available(app))
+        return std::nullopt;
     const std::string& request_template = app.engines.templates[app.scheduler.seed_counter];
     ++app.scheduler.seed_counter;
     // A template already in the hunt file has been fetched (or is waiting):
     // asking the engine again would only repeat it.
-    if (app.url_set.contains(request_template)) return std::nullopt;
+    if (app.url_set.contains(request_template))
+        return std::nullopt;
 
     std::string request = request_template;
     replace_first(request, QUERY_PLACEHOLDER, url_encode_query(app.project.keywords));
     const std::string* keyword = app.keyword_list.built ? app.keyword_list.first() : nullptr;
     if (keyword != nullptr && !keyword->empty())
         request = replace_every(request, KEYWORD_PLACEHOLDER, *keyword);
-    if (request.size() > ENGINE_REQUEST_MAX) return std::nullopt;
+    if (request.size() > ENGINE_REQUEST_MAX)
+        return std::nullopt;
 
     LinkRecord seed;
     seed.title = "Start";
@@ -163,7 +176,8 @@ std::optional<std::string> build_engine_seed(AppState& app) {
 
 bool is_engine_host(std::string_view address) {
     for (std::string_view fragment : ENGINE_HOST_FRAGMENTS) {
-        if (address.find(fragment) != std::string_view::npos) return true;
+        if (address.find(fragment) != std::string_view::npos)
+            return true;
     }
     return false;
 }

@@ -61,7 +61,8 @@ template <std::size_t N>
 const Entity* find_entity(const std::array<Entity, N>& table, std::string_view name,
                           bool ignore_case) {
     for (const Entity& e : table) {
-        if (ignore_case ? same_nocase(name, e.name) : name == e.name) return &e;
+        if (ignore_case ? same_nocase(name, e.name) : name == e.name)
+            return &e;
     }
     return nullptr;
 }
@@ -69,13 +70,18 @@ const Entity* find_entity(const std::array<Entity, N>& table, std::string_view n
 // The byte a named reference stands for, tried in the order that lets the
 // capital letters keep their case while every other name ignores it.
 const Entity* lookup_named(std::string_view name) {
-    if (name.size() > LONGEST_ENTITY_NAME) return nullptr;
-    if (const Entity* e = find_entity(MARKUP_ENTITIES, name, true)) return e;
-    if (const Entity* e = find_entity(CAPITAL_ENTITIES, name, false)) return e;
+    if (name.size() > LONGEST_ENTITY_NAME)
+        return nullptr;
+    if (const Entity* e = find_entity(MARKUP_ENTITIES, name, true))
+        return e;
+    if (const Entity* e = find_entity(CAPITAL_ENTITIES, name, false))
+        return e;
     return find_entity(OTHER_ENTITIES, name, true);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the reference at `at` ("&#" + digits + ';') when it is written
 // exactly as "&#%03i;" prints its value: at least three digits, and no
@@ -85,8 +91,10 @@ std::size_t canonical_numeric_length(std::string_view text, std::size_t at) {
     std::size_t end = digits_from;
     while (end < text.size() && is_digit(text[end])) ++end;
     std::size_t digits = end - digits_from;
-    if (digits < 3 || end >= text.size() || text[end] != ';') return 0;
-    if (digits > 3 && text[digits_from] == '0') return 0;
+    if (digits < 3 || end >= text.size() || text[end] != ';')
+        return 0;
+    if (digits > 3 && text[digits_from] == '0')
+        return 0;
     return end + 1 - at;
 }
 
@@ -99,7 +107,8 @@ void remove_tags(std::string& text) {
     while (read < text.size()) {
         if (text[read] == '<') {
             std::size_t end = find_tag_end(text, read, '>');
-            if (end == npos) break;  // an unfinished tag keeps the rest as it is
+            if (end == npos)
+                break;  // an unfinished tag keeps the rest as it is
             text[write++] = ' ';
             read = end + 1;
         } else {
@@ -121,7 +130,8 @@ void decode_entities(std::string& text) {
             continue;
         }
         // No ';' anywhere after this '&': nothing further can be a reference.
-        if (last_semicolon == npos || last_semicolon <= read) break;
+        if (last_semicolon == npos || last_semicolon <= read)
+            break;
 
         if (read + 1 < text.size() && text[read + 1] == '#') {
             long value = parse_leading_long(std::string_view(text).substr(read + 2));
@@ -145,14 +155,17 @@ void decode_entities(std::string& text) {
 
         std::size_t semicolon = text.find(';', read + 1);
         std::string_view name(text.data() + read + 1, semicolon - read - 1);
-        if (const Entity* e = lookup_named(name)) text[write++] = static_cast<char>(e->code);
+        if (const Entity* e = lookup_named(name))
+            text[write++] = static_cast<char>(e->code);
         read = semicolon + 1;  // an unknown reference is dropped, ';' included
     }
     while (read < text.size()) text[write++] = text[read++];
     text.resize(write);
 }
 
-bool is_trim_char(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool is_trim_char(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -160,11 +173,13 @@ std::size_t find_tag_end(std::string_view text, std::size_t from, char wanted) {
     std::size_t i = from;
     while (i < text.size()) {
         char c = text[i];
-        if (c == wanted) return i;
+        if (c == wanted)
+            return i;
         if (c == '"' || c == '\'') {
             ++i;
             while (i < text.size() && text[i] != c && text[i] != '\r' && text[i] != '\n') ++i;
-            if (i >= text.size()) return npos;  // the run never ended
+            if (i >= text.size())
+                return npos;  // the run never ended
         }
         ++i;  // also passes over the character that ended a quoted run
     }
@@ -211,7 +226,8 @@ void escape_percent(std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         out.push_back(c);
-        if (c == '%') out.push_back('%');
+        if (c == '%')
+            out.push_back('%');
     }
     text = std::move(out);
 }

@@ -24,7 +24,8 @@ constexpr std::array<RewriteRule, 6> QUERY_RULES{{
 }};
 
 bool ends_with(std::string_view text, std::string_view tail, bool ignore_case) {
-    if (text.size() < tail.size()) return false;
+    if (text.size() < tail.size())
+        return false;
     std::string_view end = text.substr(text.size() - tail.size());
     return ignore_case ? starts_with_nocase(end, tail) : end == tail;
 }
@@ -57,7 +58,9 @@ bool keyword_occurs(std::string_view text, std::string_view keyword) {
     return !keyword.empty() && contains_nocase(text, keyword);
 }
 
-bool is_trim_char(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool is_trim_char(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_trim_char(text.front())) text.remove_prefix(1);
@@ -94,14 +97,16 @@ void build_keyword_list(std::string_view keywords, KeywordList& list) {
         std::size_t comma = keywords.find(',', at);
         std::size_t end = comma == std::string_view::npos ? keywords.size() : comma;
         list.words[list.count++] = std::string(keywords.substr(at, end - at));
-        if (comma == std::string_view::npos) break;
+        if (comma == std::string_view::npos)
+            break;
         at = skip_whitespace(keywords, comma + 1);
     }
 }
 
 bool text_is_related(const KeywordList& list, std::string_view text) {
     const std::string* first = list.built ? list.first() : nullptr;
-    if (first == nullptr || first->empty()) return true;
+    if (first == nullptr || first->empty())
+        return true;
     bool matched = false;
     for (int i = 0; i < list.count; ++i) {
         std::string_view keyword = list.words[i];
@@ -109,7 +114,8 @@ bool text_is_related(const KeywordList& list, std::string_view text) {
             return false;
         if (!keyword.empty() && keyword[0] == '+' && !keyword_occurs(text, keyword.substr(1)))
             return false;
-        if (keyword_occurs(text, keyword)) matched = true;
+        if (keyword_occurs(text, keyword))
+            matched = true;
     }
     return matched;
 }

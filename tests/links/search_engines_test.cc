@@ -40,7 +40,7 @@ TEST(ParseEngineFile, TakesFirstColumnReqLinesUpToTwenty) {
 }
 
 class LoadEngineTable : public TempDirTest {
-protected:
+  protected:
     RecordingUi ui;
     AppState app{ui};
 };
@@ -69,8 +69,8 @@ TEST_F(LoadEngineTable, ReadsEntriesAndIgnoresOverlongLines) {
 }
 
 TEST_F(LoadEngineTable, ShippedFileLoadsWithNoEngineEnabled) {
-    testing::write_file(ENGINES_FILE,
-                        testing::read_file(std::string(SNAPHOUND_SOURCE_DIR) + "/data/engines.dat"));
+    testing::write_file(
+        ENGINES_FILE, testing::read_file(std::string(SNAPHOUND_SOURCE_DIR) + "/data/engines.dat"));
     EXPECT_TRUE(load_engine_table(app));
     EXPECT_EQ(app.engines.count, 0);
 }
@@ -89,7 +89,7 @@ TEST(UrlEncodeQuery, FormEncodesTheKeywordText) {
 }
 
 class BuildEngineSeed : public ::testing::Test {
-protected:
+  protected:
     void use_query(const std::string& keywords) {
         app.project.keywords = keywords;
         build_keyword_list(keywords, app.keyword_list);
@@ -172,19 +172,15 @@ TEST_F(BuildEngineSeed, NothingWithoutKeywordsOrBeyondTheTable) {
 
 TEST(IsEngineHost, FindsTheFragmentsAnywhereWithExactCase) {
     const std::pair<std::string, bool> cases[] = {
-        {"http://www.yahoo.com/", true},
-        {"http://search.excite.com/", true},
-        {"http://webcrawler.com/", true},
-        {"http://mywebcrawler.net/", true},
-        {"http://example.com/.lycos./", true},
-        {"http://www.infoseek.com", true},
-        {"http://www.hotbot.com", true},
-        {"http://www.altavista.com", true},
-        {"http://WWW.YAHOO.COM/", false},
-        {"http://yahoo.com/", false},
+        {"http://www.yahoo.com/", true},       {"http://search.excite.com/", true},
+        {"http://webcrawler.com/", true},      {"http://mywebcrawler.net/", true},
+        {"http://example.com/.lycos./", true}, {"http://www.infoseek.com", true},
+        {"http://www.hotbot.com", true},       {"http://www.altavista.com", true},
+        {"http://WWW.YAHOO.COM/", false},      {"http://yahoo.com/", false},
         {"http://example.com/", false},
     };
-    for (const auto& [address, engine] : cases) EXPECT_EQ(is_engine_host(address), engine) << address;
+    for (const auto& [address, engine] : cases)
+        EXPECT_EQ(is_engine_host(address), engine) << address;
 }
 
 }  // namespace

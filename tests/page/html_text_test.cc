@@ -15,7 +15,9 @@ struct TextCase {
     std::string expected;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << '"' << c.input << '"';
+}
 
 class DecodeHtmlText : public ::testing::TestWithParam<TextCase> {};
 
@@ -25,6 +27,7 @@ TEST_P(DecodeHtmlText, DecodesInPlace) {
     EXPECT_EQ(text, GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Entities, DecodeHtmlText,
     ::testing::Values(
@@ -71,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a < b", "a < b"},
         // Tags go first, so an entity inside a tag goes with it.
         TextCase{"<a title='&amp;'>x&amp;y", " x&y"}));
+// clang-format on
 
 TEST(FindTagEnd, HonoursQuotedRuns) {
     struct Case {
@@ -79,6 +83,7 @@ TEST(FindTagEnd, HonoursQuotedRuns) {
         char wanted;
         std::size_t expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"a>b", 0, '>', 1},
         {"a>b>", 2, '>', 3},
@@ -92,6 +97,7 @@ TEST(FindTagEnd, HonoursQuotedRuns) {
         {"a>", 5, '>', npos},
         {"a\"b", 0, '"', 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(find_tag_end(c.text, c.from, c.wanted), c.expected) << c.text;
     }
