@@ -1,0 +1,4 @@
+# Hound status lines and the counters display.
+list(APPEND SNAPHOUND_CORE_SOURCES
+  engine/hunt_display.cc
+)
