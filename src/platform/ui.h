@@ -30,6 +30,9 @@ public:
     virtual void set_wait_cursor(bool on) { (void)on; }
     virtual void set_main_window_state(MainWindowState state) { (void)state; }
     virtual void set_verified_label(const std::string& label) { (void)label; }
+    // The hunt has ended ("Hunt Complete" shown, reports written); the CLI
+    // leaves its loop here, the desktop opens the index page.
+    virtual void hunt_finished() {}
 };
 
 // A Ui that shows nothing and answers No; for tools and tests that do not care.

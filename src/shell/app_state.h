@@ -14,6 +14,7 @@
 #include "links/scheduler_state.h"
 #include "links/url_set.h"
 #include "page/keyword_list.h"
+#include "platform/platform.h"
 #include "platform/ui.h"
 #include "store/global_settings.h"
 #include "store/project_settings.h"
@@ -29,6 +30,7 @@ struct AppState {
     AppState& operator=(const AppState&) = delete;
 
     Ui& ui;
+    Platform* platform = nullptr;  // set by the front end before a hunt begins
 
     // Settings first: everything below reads them.
     GlobalSettings settings;
