@@ -1,0 +1,3 @@
+snaphound_test(hunt_display_test
+  engine/hunt_display_test.cc
+)
