@@ -23,29 +23,38 @@ int print_counters(const AppState& app) {
 }
 
 int run_status(AppState& app, const std::vector<std::string>& args) {
-    if (!args.empty()) return EXIT_USAGE;
+    if (!args.empty())
+        return EXIT_USAGE;
     // Looking at a project must not create one.
     if (!file_exists(app.project_path)) {
-        app.ui.message_box("Error", format_text("Unable to open file '%s'", app.project_path.c_str()));
+        app.ui.message_box("Error",
+                           format_text("Unable to open file '%s'", app.project_path.c_str()));
         return 1;
     }
-    if (!load_project(app)) return 1;
+    if (!load_project(app))
+        return 1;
     return print_counters(app);
 }
 
 // The desktop program loads the project at start-up and saves its header at
 // exit; the commands that change the project do the same around their work.
 int run_reset(AppState& app, const std::vector<std::string>& args) {
-    if (!args.empty()) return EXIT_USAGE;
-    if (!load_project(app) || !reset_hunt_file(app)) return 1;
-    if (!write_project_header(app)) return 1;
+    if (!args.empty())
+        return EXIT_USAGE;
+    if (!load_project(app) || !reset_hunt_file(app))
+        return 1;
+    if (!write_project_header(app))
+        return 1;
     return print_counters(app);
 }
 
 int run_clear(AppState& app, const std::vector<std::string>& args) {
-    if (!args.empty()) return EXIT_USAGE;
-    if (!load_project(app) || !clear_project(app)) return 1;
-    if (!write_project_header(app)) return 1;
+    if (!args.empty())
+        return EXIT_USAGE;
+    if (!load_project(app) || !clear_project(app))
+        return 1;
+    if (!write_project_header(app))
+        return 1;
     return print_counters(app);
 }
 

@@ -19,7 +19,9 @@
 namespace snaphound {
 
 // No engine commands are built in; the file that provides them replaces this.
-__attribute__((weak)) std::vector<CliCommand> engine_commands() { return {}; }
+__attribute__((weak)) std::vector<CliCommand> engine_commands() {
+    return {};
+}
 
 namespace {
 
@@ -36,9 +38,10 @@ std::vector<CliCommand> all_commands() {
 }
 
 int usage(const std::vector<CliCommand>& commands) {
-    std::fputs("usage: snaphound-cli [-C DIR] [--project FILE] COMMAND [ARGS...]\n"
-               "commands:\n",
-               stderr);
+    std::fputs(
+        "usage: snaphound-cli [-C DIR] [--project FILE] COMMAND [ARGS...]\n"
+        "commands:\n",
+        stderr);
     for (const CliCommand& c : commands) std::fprintf(stderr, "  %s\n", c.usage);
     return EXIT_USAGE;
 }
@@ -63,7 +66,8 @@ bool parse_global_options(int argc, char** argv, GlobalOptions& out) {
 
 const CliCommand* find_command(const std::vector<CliCommand>& commands, const std::string& name) {
     for (const CliCommand& c : commands) {
-        if (name == c.name) return &c;
+        if (name == c.name)
+            return &c;
     }
     return nullptr;
 }
@@ -73,13 +77,15 @@ const CliCommand* find_command(const std::vector<CliCommand>& commands, const st
 int run_cli(int argc, char** argv) {
     const std::vector<CliCommand> commands = all_commands();
     GlobalOptions options;
-    if (!parse_global_options(argc, argv, options)) return usage(commands);
+    if (!parse_global_options(argc, argv, options))
+        return usage(commands);
     const CliCommand* command = find_command(commands, options.rest.front());
-    if (!command) return usage(commands);
+    if (!command)
+        return usage(commands);
 
     if (options.directory && ::chdir(options.directory->c_str()) != 0) {
-        std::fprintf(stderr, "Unable to change to directory '%s': %s\n",
-                     options.directory->c_str(), std::strerror(errno));
+        std::fprintf(stderr, "Unable to change to directory '%s': %s\n", options.directory->c_str(),
+                     std::strerror(errno));
         return 1;
     }
 
@@ -94,10 +100,13 @@ int run_cli(int argc, char** argv) {
 
     const std::vector<std::string> args(options.rest.begin() + 1, options.rest.end());
     const int status = command->run(app, args);
-    if (status == EXIT_USAGE) usage(commands);
+    if (status == EXIT_USAGE)
+        usage(commands);
     return status;
 }
 
 }  // namespace snaphound
 
-int main(int argc, char** argv) { return snaphound::run_cli(argc, argv); }
+int main(int argc, char** argv) {
+    return snaphound::run_cli(argc, argv);
+}

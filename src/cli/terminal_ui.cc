@@ -16,8 +16,10 @@ bool TerminalUi::confirm(const std::string& caption, const std::string& text) {
 }
 
 void TerminalUi::hound_status(int slot, const std::string& text) {
-    if (slot < 0 || slot >= static_cast<int>(shown_status_.size())) return;
-    if (shown_status_[slot] == text) return;
+    if (slot < 0 || slot >= static_cast<int>(shown_status_.size()))
+        return;
+    if (shown_status_[slot] == text)
+        return;
     shown_status_[slot] = text;
     std::printf("Hound %i:%s\n", slot + 1, text.c_str());
 }

@@ -10,13 +10,13 @@
 namespace snaphound {
 
 class TerminalUi : public Ui {
-public:
+  public:
     void message_box(const std::string& caption, const std::string& text) override;
     bool confirm(const std::string& caption, const std::string& text) override;
     void hound_status(int slot, const std::string& text) override;
     void show_counters(const HuntCounters& counters, bool hunting) override;
 
-private:
+  private:
     std::array<std::string, 20> shown_status_;
 };
 

@@ -7,6 +7,8 @@
 
 namespace snaphound {
 
-__attribute__((weak)) void stop_hunt(AppState& app) { app.running = false; }
+__attribute__((weak)) void stop_hunt(AppState& app) {
+    app.running = false;
+}
 
 }  // namespace snaphound

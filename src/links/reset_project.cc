@@ -34,7 +34,8 @@ void trim_line_end(std::string& line) {
 }
 
 void stop_running_hunt(AppState& app) {
-    if (!app.running) return;
+    if (!app.running)
+        return;
     app.scheduler.halt = true;
     stop_hunt(app);
     app.scheduler.halt = false;
@@ -62,8 +63,10 @@ FileHandle open_scratch_copy(const std::string& project_path) {
 }
 
 bool keeps_link(const LinkRecord& link, const AppState& app) {
-    if (link.kind & KIND_RESERVED) return false;
-    if (link.status & (STATUS_BAD | STATUS_UNRELATED)) return false;
+    if (link.kind & KIND_RESERVED)
+        return false;
+    if (link.status & (STATUS_BAD | STATUS_UNRELATED))
+        return false;
     return !app.url_set.contains(link.url);
 }
 
@@ -72,7 +75,8 @@ bool append_pending_link(AppState& app, LinkRecord& link, bool& page_seen) {
     link.kind &= ~(KIND_VERIFIED | KIND_GALLERY);
     link.status &= ~(STATUS_VISITED | STATUS_TIMED_OUT | STATUS_SAVED);
     const std::int64_t offset = append_link_line(app, link);
-    if (offset < 0) return false;
+    if (offset < 0)
+        return false;
     app.url_set.insert(link.url, offset);
     if (link.kind & KIND_PICTURE) {
         ++app.counters.pictures;
@@ -93,10 +97,13 @@ bool copy_kept_links(AppState& app, std::FILE* scratch, std::int64_t& first_page
     LinkRecord link;
     bool page_seen = false;
     while (read_line(scratch, line)) {
-        if (line.empty() || line.back() != '\n') continue;
+        if (line.empty() || line.back() != '\n')
+            continue;
         trim_line_end(line);
-        if (!parse_link_line(line, link) || !keeps_link(link, app)) continue;
-        if (!append_pending_link(app, link, page_seen)) return false;
+        if (!parse_link_line(line, link) || !keeps_link(link, app))
+            continue;
+        if (!append_pending_link(app, link, page_seen))
+            return false;
     }
     first_page = page_seen ? app.hunt_file.scan_position : -1;
     return !std::ferror(scratch);
@@ -136,7 +143,8 @@ bool reset_hunt_file(AppState& app) {
         scratch.reset();
         return abandon_reset(app, project_path, build_path);
     }
-    if (app.project.uselib || app.project.updatelib) load_library_into_hunt(app);
+    if (app.project.uselib || app.project.updatelib)
+        load_library_into_hunt(app);
 
     std::int64_t first_page = -1;
     const bool copied = copy_kept_links(app, scratch.get(), first_page);
@@ -149,8 +157,10 @@ bool reset_hunt_file(AppState& app) {
     app.project_path = project_path;
 
     // Reopened at once so that the hunt starts from the first pending page.
-    if (!open_hunt_file(app)) return false;
-    if (first_page >= 0) app.hunt_file.scan_position = first_page;
+    if (!open_hunt_file(app))
+        return false;
+    if (first_page >= 0)
+        app.hunt_file.scan_position = first_page;
     return true;
 }
 

@@ -10,8 +10,10 @@
 namespace snaphound {
 
 bool is_same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -21,7 +23,8 @@ bool copy_stream(std::FILE* in, std::FILE* out) {
     char block[65536];
     std::size_t n = 0;
     while ((n = std::fread(block, 1, sizeof block, in)) > 0) {
-        if (std::fwrite(block, 1, n, out) != n) return false;
+        if (std::fwrite(block, 1, n, out) != n)
+            return false;
     }
     return !std::ferror(in);
 }
@@ -34,13 +37,16 @@ bool is_regular_file(std::FILE* file) {
 }  // namespace
 
 bool copy_file_replacing(const std::string& from, const std::string& to) {
-    if (is_same_file(from, to)) return true;
+    if (is_same_file(from, to))
+        return true;
     FileHandle in = open_file(from, "rb");
-    if (!in || !is_regular_file(in.get())) return false;
+    if (!in || !is_regular_file(in.get()))
+        return false;
 
     const std::string partial = to + ".partial";
     FileHandle out = open_file(partial, "wb");
-    if (!out) return false;
+    if (!out)
+        return false;
     const bool copied = copy_stream(in.get(), out.get());
     const bool closed = std::fclose(out.release()) == 0;
     if (!copied || !closed || std::rename(partial.c_str(), to.c_str()) != 0) {

@@ -36,7 +36,8 @@ void trim_line_end(std::string& line) {
 void read_header(std::FILE* file, ProjectSettings& settings) {
     std::string line;
     while (read_line(file, line)) {
-        if (line.find("BODY=") != std::string::npos) return;
+        if (line.find("BODY=") != std::string::npos)
+            return;
         trim_line_end(line);
         apply_project_header_line(line, settings);
     }
@@ -44,8 +45,7 @@ void read_header(std::FILE* file, ProjectSettings& settings) {
 
 // Adds one body line to the counters; returns false for a line that is not
 // counted at all.
-bool count_link(const LinkRecord& link, std::int64_t offset, AppState& app,
-                bool& pending_seen) {
+bool count_link(const LinkRecord& link, std::int64_t offset, AppState& app, bool& pending_seen) {
     HuntCounters& c = app.counters;
     if ((link.kind & KIND_PICTURE) &&
         ((link.kind & KIND_VERIFIED) || (link.status & STATUS_SAVED))) {
@@ -57,7 +57,8 @@ bool count_link(const LinkRecord& link, std::int64_t offset, AppState& app,
     } else if (link.kind & KIND_RESERVED) {
         return false;
     } else {
-        if (link.kind & KIND_GALLERY) ++c.galleryPages;
+        if (link.kind & KIND_GALLERY)
+            ++c.galleryPages;
         if (link.status & STATUS_BAD) {
             ++c.badLinks;
         } else if ((link.status & STATUS_VISITED) && (link.status & STATUS_UNRELATED)) {
@@ -82,9 +83,11 @@ void read_body(std::FILE* file, AppState& app) {
     while (read_line(file, line)) {
         const std::int64_t line_start = offset;
         offset = ::ftello(file);
-        if (!parse_link_line(line, link)) continue;
+        if (!parse_link_line(line, link))
+            continue;
         app.url_set.insert(link.url, line_start);
-        if (!count_link(link, line_start, app, pending_seen)) continue;
+        if (!count_link(link, line_start, app, pending_seen))
+            continue;
         if (++since_refresh > LOADING_REFRESH_LINES) {
             app.ui.loading_progress(app.counters);
             since_refresh = 0;
@@ -137,7 +140,8 @@ bool load_project(AppState& app) {
     app.url_set.clear();
     app.library_lines.clear();
     app.counters = HuntCounters{};
-    if (!open_hunt_file(app)) return false;
+    if (!open_hunt_file(app))
+        return false;
 
     std::FILE* file = app.hunt_file.file.get();
     std::fseek(file, 0, SEEK_SET);
@@ -153,7 +157,8 @@ bool load_project(AppState& app) {
 }
 
 bool open_project(AppState& app, const std::string& path) {
-    if (!app.project_path.empty()) write_project_header(app);
+    if (!app.project_path.empty())
+        write_project_header(app);
     close_hunt_file(app);
     drop_queued_links(app);
     app.project_path = path;
@@ -168,7 +173,8 @@ bool save_project_as(AppState& app, const std::string& path) {
     close_hunt_file(app);
 
     std::string new_path = path;
-    if (new_path.find('.') == std::string::npos) new_path += ".src";
+    if (new_path.find('.') == std::string::npos)
+        new_path += ".src";
     const std::string old_path = app.project_path;
     copy_file_replacing(old_path, new_path);
 
@@ -202,7 +208,8 @@ bool delete_project(AppState& app) {
 }
 
 bool clear_project(AppState& app) {
-    if (app.running) stop_hunt(app);
+    if (app.running)
+        stop_hunt(app);
     app.counters = HuntCounters{};
     app.hunt_file.scan_position = 0;
     app.settings.modrep = 1;
@@ -212,7 +219,8 @@ bool clear_project(AppState& app) {
 
     close_hunt_file(app);
     ::unlink(app.project_path.c_str());
-    if (!write_project_header(app)) return false;
+    if (!write_project_header(app))
+        return false;
     return open_hunt_file(app);
 }
 

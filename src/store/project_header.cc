@@ -18,8 +18,12 @@ constexpr int PRODUCT_VERSION = 104;
 
 // A flag prints in two columns and a size in four; anything wider would move
 // the body, so values are pinned to what fits.
-int clamp_flag(int value) { return std::clamp(value, 0, 99); }
-int clamp_size(int value) { return std::clamp(value, 0, 9999); }
+int clamp_flag(int value) {
+    return std::clamp(value, 0, 99);
+}
+int clamp_size(int value) {
+    return std::clamp(value, 0, 9999);
+}
 
 // A line feed inside a text would split a header line and shift every key
 // after it.
@@ -29,8 +33,22 @@ std::string without_line_feeds(std::string text) {
 }
 
 enum class Field {
-    url, keywords, uselib, updatelib, recurse, search, pic, movie, maxx, maxy,
-    verify, limit, skip, download, overwrite, directory
+    url,
+    keywords,
+    uselib,
+    updatelib,
+    recurse,
+    search,
+    pic,
+    movie,
+    maxx,
+    maxy,
+    verify,
+    limit,
+    skip,
+    download,
+    overwrite,
+    directory
 };
 
 struct HeaderKey {
@@ -61,20 +79,34 @@ constexpr std::array<HeaderKey, 16> HEADER_KEYS = {{
 
 int* numeric_field(Field field, ProjectSettings& s) {
     switch (field) {
-        case Field::uselib: return &s.uselib;
-        case Field::updatelib: return &s.updatelib;
-        case Field::recurse: return &s.recurse;
-        case Field::search: return &s.search;
-        case Field::pic: return &s.pic;
-        case Field::movie: return &s.movie;
-        case Field::maxx: return &s.maxx;
-        case Field::maxy: return &s.maxy;
-        case Field::verify: return &s.verify;
-        case Field::limit: return &s.limit;
-        case Field::skip: return &s.skip;
-        case Field::download: return &s.download;
-        case Field::overwrite: return &s.overwrite;
-        default: return nullptr;
+        case Field::uselib:
+            return &s.uselib;
+        case Field::updatelib:
+            return &s.updatelib;
+        case Field::recurse:
+            return &s.recurse;
+        case Field::search:
+            return &s.search;
+        case Field::pic:
+            return &s.pic;
+        case Field::movie:
+            return &s.movie;
+        case Field::maxx:
+            return &s.maxx;
+        case Field::maxy:
+            return &s.maxy;
+        case Field::verify:
+            return &s.verify;
+        case Field::limit:
+            return &s.limit;
+        case Field::skip:
+            return &s.skip;
+        case Field::download:
+            return &s.download;
+        case Field::overwrite:
+            return &s.overwrite;
+        default:
+            return nullptr;
     }
 }
 
@@ -108,14 +140,23 @@ std::string format_project_header(const ProjectSettings& s) {
 
 void apply_project_header_line(std::string_view line, ProjectSettings& s) {
     for (const HeaderKey& entry : HEADER_KEYS) {
-        if (line.find(entry.key) == std::string_view::npos) continue;
+        if (line.find(entry.key) == std::string_view::npos)
+            continue;
         const std::size_t eq = line.find('=');
         const std::string_view value = line.substr(eq + 1);
         switch (entry.field) {
-            case Field::url: s.url = std::string(value); break;
-            case Field::keywords: s.keywords = std::string(value); break;
-            case Field::directory: s.directory = std::string(value); break;
-            default: *numeric_field(entry.field, s) = parse_leading_int(value); break;
+            case Field::url:
+                s.url = std::string(value);
+                break;
+            case Field::keywords:
+                s.keywords = std::string(value);
+                break;
+            case Field::directory:
+                s.directory = std::string(value);
+                break;
+            default:
+                *numeric_field(entry.field, s) = parse_leading_int(value);
+                break;
         }
         return;
     }

@@ -22,10 +22,36 @@ namespace snaphound {
 namespace {
 
 enum class Key {
-    vendormsgaddr, vendoridxaddr,
-    packcount, browser, directory, project, proxy, lastfind, port, timeout, sort, limit,
-    search, recurse, pic, movie, maxx, maxy, verify, skip, lastwarn, version, download,
-    overwrite, upgrade, upgradenew, news, next, modrep, exclude
+    vendormsgaddr,
+    vendoridxaddr,
+    packcount,
+    browser,
+    directory,
+    project,
+    proxy,
+    lastfind,
+    port,
+    timeout,
+    sort,
+    limit,
+    search,
+    recurse,
+    pic,
+    movie,
+    maxx,
+    maxy,
+    verify,
+    skip,
+    lastwarn,
+    version,
+    download,
+    overwrite,
+    upgrade,
+    upgradenew,
+    news,
+    next,
+    modrep,
+    exclude
 };
 
 struct SettingsKey {
@@ -71,51 +97,85 @@ constexpr std::array<SettingsKey, 30> SETTINGS_KEYS = {{
 
 std::string* text_setting(Key key, GlobalSettings& g, ProjectSettings& p) {
     switch (key) {
-        case Key::vendormsgaddr: return &g.vendor_message_url;
-        case Key::vendoridxaddr: return &g.vendor_index_url;
-        case Key::browser: return &g.browser;
-        case Key::directory: return &p.directory;
-        case Key::project: return &g.project;
-        case Key::proxy: return &g.proxy;
-        case Key::lastfind: return &g.lastfind;
-        case Key::exclude: return &g.exclude;
-        default: return nullptr;
+        case Key::vendormsgaddr:
+            return &g.vendor_message_url;
+        case Key::vendoridxaddr:
+            return &g.vendor_index_url;
+        case Key::browser:
+            return &g.browser;
+        case Key::directory:
+            return &p.directory;
+        case Key::project:
+            return &g.project;
+        case Key::proxy:
+            return &g.proxy;
+        case Key::lastfind:
+            return &g.lastfind;
+        case Key::exclude:
+            return &g.exclude;
+        default:
+            return nullptr;
     }
 }
 
 int* numeric_setting(Key key, GlobalSettings& g, ProjectSettings& p) {
     switch (key) {
-        case Key::packcount: return &g.packcount;
-        case Key::port: return &g.port;
-        case Key::timeout: return &g.timeout;
-        case Key::sort: return &g.sort;
-        case Key::limit: return &p.limit;
-        case Key::search: return &p.search;
-        case Key::recurse: return &p.recurse;
-        case Key::pic: return &p.pic;
-        case Key::movie: return &p.movie;
-        case Key::maxx: return &p.maxx;
-        case Key::maxy: return &p.maxy;
-        case Key::verify: return &p.verify;
-        case Key::skip: return &p.skip;
-        case Key::lastwarn: return &g.lastwarn;
-        case Key::version: return &g.version;
-        case Key::download: return &p.download;
-        case Key::overwrite: return &p.overwrite;
-        case Key::upgrade: return &g.upgrade;
-        case Key::upgradenew: return &g.upgradenew;
-        case Key::news: return &g.news;
-        case Key::next: return &g.next;
-        case Key::modrep: return &g.modrep;
-        default: return nullptr;
+        case Key::packcount:
+            return &g.packcount;
+        case Key::port:
+            return &g.port;
+        case Key::timeout:
+            return &g.timeout;
+        case Key::sort:
+            return &g.sort;
+        case Key::limit:
+            return &p.limit;
+        case Key::search:
+            return &p.search;
+        case Key::recurse:
+            return &p.recurse;
+        case Key::pic:
+            return &p.pic;
+        case Key::movie:
+            return &p.movie;
+        case Key::maxx:
+            return &p.maxx;
+        case Key::maxy:
+            return &p.maxy;
+        case Key::verify:
+            return &p.verify;
+        case Key::skip:
+            return &p.skip;
+        case Key::lastwarn:
+            return &g.lastwarn;
+        case Key::version:
+            return &g.version;
+        case Key::download:
+            return &p.download;
+        case Key::overwrite:
+            return &p.overwrite;
+        case Key::upgrade:
+            return &g.upgrade;
+        case Key::upgradenew:
+            return &g.upgradenew;
+        case Key::news:
+            return &g.news;
+        case Key::next:
+            return &g.next;
+        case Key::modrep:
+            return &g.modrep;
+        default:
+            return nullptr;
     }
 }
 
 // A hand-edited file may hold anything; the Hound table has 20 slots and a
 // picture size must fit the project header's four columns.
 void clamp_read_value(Key key, int& value) {
-    if (key == Key::packcount) value = std::clamp(value, 1, 20);
-    if (key == Key::maxx || key == Key::maxy) value = std::clamp(value, 0, 9999);
+    if (key == Key::packcount)
+        value = std::clamp(value, 1, 20);
+    if (key == Key::maxx || key == Key::maxy)
+        value = std::clamp(value, 0, 9999);
 }
 
 void trim_line_end(std::string& line) {
@@ -125,7 +185,8 @@ void trim_line_end(std::string& line) {
 }
 
 void append_text_if_set(std::string& out, const char* key, const std::string& value) {
-    if (value.empty()) return;
+    if (value.empty())
+        return;
     out += key;
     out += value;
     out += '\n';
@@ -135,7 +196,8 @@ void append_text_if_set(std::string& out, const char* key, const std::string& va
 
 void apply_settings_line(std::string_view line, GlobalSettings& global, ProjectSettings& project) {
     for (const SettingsKey& entry : SETTINGS_KEYS) {
-        if (line.find(entry.text) == std::string_view::npos) continue;
+        if (line.find(entry.text) == std::string_view::npos)
+            continue;
         const std::string_view value = line.substr(line.find('=') + 1);
         if (std::string* text = text_setting(entry.key, global, project)) {
             *text = std::string(value);
@@ -184,7 +246,8 @@ std::string format_settings(const GlobalSettings& g, const ProjectSettings& p) {
 
 void read_settings(AppState& app) {
     FileHandle file = open_file(SETTINGS_FILE, "rb");
-    if (!file) return;
+    if (!file)
+        return;
     std::string line;
     while (read_line(file.get(), line)) {
         trim_line_end(line);

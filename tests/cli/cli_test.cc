@@ -27,7 +27,8 @@ CliRun run_cli(const std::string& args) {
         std::string("'") + SNAPHOUND_BINARY_DIR + "/src/cli/snaphound-cli' " + args + " 2>&1";
     CliRun run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
+    if (!pipe)
+        return run;
     char block[4096];
     std::size_t n = 0;
     while ((n = std::fread(block, 1, sizeof block, pipe)) > 0) run.out.append(block, n);
@@ -79,7 +80,8 @@ TEST_F(Cli, ResetAndClearChangeTheProject) {
     write_sample_project("p.hnt");
     CliRun run = run_cli("-C '" + dir() + "' --project p.hnt reset");
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("Links: 2\nPending: 2\nRelated Pages: 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Links: 2\nPending: 2\nRelated Pages: 0\n"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("Pics: 2\n"), std::string::npos) << run.out;
 
     run = run_cli("-C '" + dir() + "' --project p.hnt clear");

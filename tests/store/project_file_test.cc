@@ -18,11 +18,8 @@ using ProjectFile = StoreTest;
 
 TEST(LibraryPath, CutAtTheFirstDotAnywhere) {
     const std::pair<const char*, const char*> cases[] = {
-        {"default.hnt", "default.lib"},
-        {"cars.old.hnt", "cars.lib"},
-        {"my.dir/x", "my.lib"},
-        {"plain", "plain.lib"},
-        {"/home/u/p.hnt", "/home/u/p.lib"},
+        {"default.hnt", "default.lib"}, {"cars.old.hnt", "cars.lib"},       {"my.dir/x", "my.lib"},
+        {"plain", "plain.lib"},         {"/home/u/p.hnt", "/home/u/p.lib"},
     };
     for (const auto& [project, library] : cases) EXPECT_EQ(library_path_for(project), library);
 }
@@ -195,7 +192,8 @@ TEST_F(ProjectFile, SaveAsOntoItselfOrItsOwnLibraryLosesNothing) {
 }
 
 TEST_F(ProjectFile, DeleteRemovesTheLoadedProject) {
-    write_project("p.hnt", ProjectSettings{}, body_of({line_of("http://127.0.0.1/a", KIND_PAGE, 0)}));
+    write_project("p.hnt", ProjectSettings{},
+                  body_of({line_of("http://127.0.0.1/a", KIND_PAGE, 0)}));
     write_file("p.lib", "kept\n");
     app.project_path = "p.hnt";
     ASSERT_TRUE(load_project(app));
@@ -209,7 +207,8 @@ TEST_F(ProjectFile, DeleteRemovesTheLoadedProject) {
 }
 
 TEST_F(ProjectFile, ClearLeavesOnlyTheHeaderOfTheMoment) {
-    write_project("p.hnt", ProjectSettings{}, body_of({line_of("http://127.0.0.1/a", KIND_PAGE, 0)}));
+    write_project("p.hnt", ProjectSettings{},
+                  body_of({line_of("http://127.0.0.1/a", KIND_PAGE, 0)}));
     write_file("p.lib", "kept\n");
     app.project_path = "p.hnt";
     ASSERT_TRUE(load_project(app));

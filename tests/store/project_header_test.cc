@@ -70,8 +70,7 @@ TEST(ProjectHeader, HostileValuesKeepTheLength) {
         {"three-digit flag", [](ProjectSettings& s) { s.search = 100; }, "\nSEARCH=99\n"},
         {"line feed in url", [](ProjectSettings& s) { s.url = "http://a/\nPIC=00"; },
          "\nURL=http://a/ PIC=00"},
-        {"line feed in query", [](ProjectSettings& s) { s.keywords = "a\nb"; },
-         "\nKEYWORDS=a b "},
+        {"line feed in query", [](ProjectSettings& s) { s.keywords = "a\nb"; }, "\nKEYWORDS=a b "},
         {"long url is cut", [](ProjectSettings& s) { s.url = std::string(200, 'u'); },
          "\nKEYWORDS="},
     };

@@ -14,7 +14,7 @@ namespace snaphound::testing {
 namespace {
 
 class ResetProject : public StoreTest {
-protected:
+  protected:
     void SetUp() override {
         StoreTest::SetUp();
         app.project_path = "p.hnt";
@@ -28,15 +28,18 @@ protected:
             line_of("http://127.0.0.1/visited.html", KIND_PAGE | KIND_GALLERY | KIND_HEADER_SEEN,
                     STATUS_VISITED | STATUS_IN_LIBRARY),
             line_of("http://127.0.0.1/bad.html", KIND_PAGE, STATUS_BAD | STATUS_VISITED),
-            line_of("http://127.0.0.1/unrelated.html", KIND_PAGE, STATUS_VISITED | STATUS_UNRELATED),
+            line_of("http://127.0.0.1/unrelated.html", KIND_PAGE,
+                    STATUS_VISITED | STATUS_UNRELATED),
             line_of("http://127.0.0.1/reserved.html", KIND_PAGE | KIND_RESERVED, 0),
-            line_of("http://127.0.0.1/saved.jpg", LINK_KIND_PICTURE | KIND_VERIFIED, STATUS_SAVED, 640, 480),
+            line_of("http://127.0.0.1/saved.jpg", LINK_KIND_PICTURE | KIND_VERIFIED, STATUS_SAVED,
+                    640, 480),
             line_of("http://127.0.0.1/visited.html", KIND_PAGE, 0),
             line_of("http://127.0.0.1/m.mpg", LINK_KIND_MOVIE, STATUS_TIMED_OUT),
             line_of("http://127.0.0.1/pending.html", KIND_PAGE, 0),
         };
-        const std::string text = format_project_header(app.project) + body_of(links) +
-                                 "partial<1>http://127.0.0.1/cut.html<2>    4<3>    0<4>    0<5>    0<6>x";
+        const std::string text =
+            format_project_header(app.project) + body_of(links) +
+            "partial<1>http://127.0.0.1/cut.html<2>    4<3>    0<4>    0<5>    0<6>x";
         write_file("p.hnt", text);
         return text;
     }
@@ -84,7 +87,9 @@ TEST_F(ResetProject, KeepsOnlyLinksWorthVisitingAgain) {
 
 TEST_F(ResetProject, LibraryPagesComeFirstAndAreNotDuplicated) {
     write_mixed_project();
-    write_file("p.lib", "Lib<1>http://127.0.0.1/pending.html<2>    0<3>   64<4>    0<5>    0<6>s<7>1<8>0<9>0<10>2<11>x<12>0<13>\n");
+    write_file("p.lib",
+               "Lib<1>http://127.0.0.1/pending.html<2>    0<3>   64<4>    0<5>    "
+               "0<6>s<7>1<8>0<9>0<10>2<11>x<12>0<13>\n");
     ASSERT_TRUE(load_project(app));
     app.project.uselib = 1;
     ASSERT_TRUE(reset_hunt_file(app));
@@ -117,7 +122,8 @@ TEST_F(ResetProject, FailuresLeaveTheProjectUnchanged) {
         EXPECT_FALSE(reset_hunt_file(app)) << c.blocked;
         EXPECT_EQ(read_file("p.hnt"), before) << c.blocked;
         ASSERT_FALSE(ui.messages.empty()) << c.blocked;
-        EXPECT_EQ(ui.messages.front(), std::make_pair(std::string("Error"), std::string(c.message)));
+        EXPECT_EQ(ui.messages.front(),
+                  std::make_pair(std::string("Error"), std::string(c.message)));
         EXPECT_EQ(app.project_path, "p.hnt");
         EXPECT_EQ(app.counters.links, loaded.links) << c.blocked;
         EXPECT_EQ(app.counters.badLinks, loaded.badLinks) << c.blocked;

@@ -99,13 +99,17 @@ TEST(SettingsLine, KeyMatchingByContainment) {
     };
     const Case cases[] = {
         {"upgradenew=7",
-         [](const GlobalSettings& g, const ProjectSettings&) { return g.upgradenew == 7 && g.upgrade == 0; },
+         [](const GlobalSettings& g, const ProjectSettings&) {
+             return g.upgradenew == 7 && g.upgrade == 0;
+         },
          "upgradenew leaves upgrade alone"},
         {"exclude=",
          [](const GlobalSettings& g, const ProjectSettings&) { return g.exclude.empty(); },
          "an empty exclude list replaces the built-in one"},
         {"browser=/opt/b=c/run",
-         [](const GlobalSettings& g, const ProjectSettings&) { return g.browser == "/opt/b=c/run"; },
+         [](const GlobalSettings& g, const ProjectSettings&) {
+             return g.browser == "/opt/b=c/run";
+         },
          "the value starts after the first '='"},
         {"packcount=50",
          [](const GlobalSettings& g, const ProjectSettings&) { return g.packcount == 20; },
@@ -113,8 +117,7 @@ TEST(SettingsLine, KeyMatchingByContainment) {
         {"packcount=0",
          [](const GlobalSettings& g, const ProjectSettings&) { return g.packcount == 1; },
          "packcount below 1"},
-        {"maxx=-5",
-         [](const GlobalSettings&, const ProjectSettings& p) { return p.maxx == 0; },
+        {"maxx=-5", [](const GlobalSettings&, const ProjectSettings& p) { return p.maxx == 0; },
          "negative width"},
         {"maxy=123456",
          [](const GlobalSettings&, const ProjectSettings& p) { return p.maxy == 9999; },

@@ -52,16 +52,18 @@ inline std::vector<LinkRecord> links_in(const std::string& path) {
     at = at == std::string::npos ? text.size() : at + 6;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         LinkRecord r;
-        if (parse_link_line(text.substr(at, end - at), r)) links.push_back(std::move(r));
+        if (parse_link_line(text.substr(at, end - at), r))
+            links.push_back(std::move(r));
         at = end + 1;
     }
     return links;
 }
 
 class StoreTest : public TempDirTest {
-protected:
+  protected:
     RecordingUi ui;
     AppState app{ui};
 };

@@ -16,7 +16,7 @@ namespace snaphound::testing {
 namespace {
 
 class UrlLibrary : public StoreTest {
-protected:
+  protected:
     void SetUp() override {
         StoreTest::SetUp();
         app.project_path = "p.hnt";
@@ -70,11 +70,13 @@ TEST_F(UrlLibrary, EntriesThatAreNotWritten) {
         {"update-library off", [](AppState& a, LinkRecord&) { a.project.updatelib = 0; }, false},
         {"no project", [](AppState& a, LinkRecord&) { a.project_path.clear(); }, false},
         {"reserved", [](AppState&, LinkRecord& r) { r.kind |= KIND_RESERVED; }, false},
-        {"ftpsearch", [](AppState&, LinkRecord& r) { r.url = "http://ftpsearch.127.0.0.1/"; }, false},
+        {"ftpsearch", [](AppState&, LinkRecord& r) { r.url = "http://ftpsearch.127.0.0.1/"; },
+         false},
         {"verify run", [](AppState& a, LinkRecord&) { a.hunt_mode = HuntMode::Verify; }, false},
         {"download option", [](AppState& a, LinkRecord&) { a.project.download = 1; }, false},
         {"picture without source", [](AppState&, LinkRecord& r) { r.source.clear(); }, true},
-        {"picture with no-source mark", [](AppState&, LinkRecord& r) { r.source = NO_SOURCE; }, true},
+        {"picture with no-source mark", [](AppState&, LinkRecord& r) { r.source = NO_SOURCE; },
+         true},
     };
     for (const Case& c : cases) {
         RecordingUi case_ui;
@@ -94,12 +96,17 @@ TEST_F(UrlLibrary, MergeAppendsUnknownPagesAtTheEnd) {
     write_project("p.hnt", ProjectSettings{}, body);
     ASSERT_TRUE(load_project(app));
     const long links_before = app.counters.links;
-    write_file("p.lib",
-               std::string(50, 'K') + "<1>http://127.0.0.1/known.html<2>    0<3>   64<4>    0<5>    0<6>s<7>1<8>0<9>0<10>2<11>x<12>0<13>\n" +
-               std::string(50, 'N') + "<1>http://127.0.0.1/new.html<2>    0<3>   64<4>    0<5>    0<6>s<7>1<8>0<9>0<10>2<11>x<12>0<13>\r\n" +
-               std::string(50, 'N') + "<1>http://127.0.0.1/new.html<2>    0<3>   64<4>    0<5>    0<6>s<7>1<8>0<9>0<10>2<11>x<12>0<13>\n" +
-               "short<1>http://127.0.0.1/nocopy.html<2>\n" +
-               "empty<1><2>    0<3>   64<4>    0<5>    0<6>s<7>\n");
+    write_file("p.lib", std::string(50, 'K') +
+                            "<1>http://127.0.0.1/known.html<2>    0<3>   64<4>    0<5>    "
+                            "0<6>s<7>1<8>0<9>0<10>2<11>x<12>0<13>\n" +
+                            std::string(50, 'N') +
+                            "<1>http://127.0.0.1/new.html<2>    0<3>   64<4>    0<5>    "
+                            "0<6>s<7>1<8>0<9>0<10>2<11>x<12>0<13>\r\n" +
+                            std::string(50, 'N') +
+                            "<1>http://127.0.0.1/new.html<2>    0<3>   64<4>    0<5>    "
+                            "0<6>s<7>1<8>0<9>0<10>2<11>x<12>0<13>\n" +
+                            "short<1>http://127.0.0.1/nocopy.html<2>\n" +
+                            "empty<1><2>    0<3>   64<4>    0<5>    0<6>s<7>\n");
     load_library_into_hunt(app);
 
     const std::string text = read_file("p.hnt");
