@@ -31,9 +31,8 @@ int lookup_error(QHostInfo::HostInfoError error) {
 QtPlatform::QtPlatform() : context_(std::make_unique<QObject>()) {}
 
 QtPlatform::~QtPlatform() {
-    for (const auto& [slot, id] : lookups_) {
-        QHostInfo::abortHostLookup(id);
-    }
+    // Pending lookups are left to finish: their results go to context_,
+    // which is gone by then, so they are dropped.
     for (auto& [socket, w] : watches_) {
         discard(w.connect);
         discard(w.readable);
@@ -133,11 +132,10 @@ bool QtPlatform::start_lookup(int slot, std::string_view host) {
 }
 
 void QtPlatform::cancel_lookup(int slot) {
-    auto it = lookups_.find(slot);
-    if (it != lookups_.end()) {
-        QHostInfo::abortHostLookup(it->second);
-        lookups_.erase(it);
-    }
+    // Only forgotten, not aborted: QHostInfo::abortHostLookup() leaks the
+    // callback of a lookup started with a functor, and a name lookup already
+    // running cannot be interrupted anyway. Its result is ignored on arrival.
+    lookups_.erase(slot);
 }
 
 int QtPlatform::create_socket(int& error) {
