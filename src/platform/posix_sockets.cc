@@ -18,7 +18,9 @@ namespace {
 // this only matters for a peer that has stopped reading altogether.
 constexpr int SEND_WAIT_MS = 2000;
 
-int last_error() { return socket_error_from_errno(errno); }
+int last_error() {
+    return socket_error_from_errno(errno);
+}
 
 }  // namespace
 

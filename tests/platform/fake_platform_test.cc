@@ -95,9 +95,12 @@ TEST_F(FakePlatformTest, ScriptedTransferReadsInPacedPiecesUntilTheClose) {
 
     EXPECT_FALSE(platform.sockets.at(s).open);
     EXPECT_EQ(platform.receive(s, buffer, 1).error, ERROR_NOT_SOCKET);
-    const Lines expected_start{"start_lookup 2 boats.example", "create_socket 3",
-                               "connect_socket 3 10.1.2.3:8080", "watch_connect 3",
-                               "watch_readable 3", "send_all 3 18"};
+    const Lines expected_start{"start_lookup 2 boats.example",
+                               "create_socket 3",
+                               "connect_socket 3 10.1.2.3:8080",
+                               "watch_connect 3",
+                               "watch_readable 3",
+                               "send_all 3 18"};
     EXPECT_EQ(Lines(platform.calls.begin(), platform.calls.begin() + 6), expected_start);
     EXPECT_EQ(platform.calls.back(), "receive 3 1");
 }

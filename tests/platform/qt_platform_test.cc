@@ -3,6 +3,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -57,6 +58,7 @@ public:
     }
     int accept() { return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); }
     std::uint16_t port() const { return port_; }
+    int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
@@ -130,8 +132,7 @@ TEST_F(QtPlatformTest, ConnectSendReceiveAndOrderlyClose) {
     EXPECT_EQ(sent.error, 0);
     EXPECT_EQ(sent.count, static_cast<long>(request.size()));
     char got[64] = {};
-    ASSERT_EQ(::recv(peer, got, request.size(), MSG_WAITALL),
-              static_cast<ssize_t>(request.size()));
+    ASSERT_EQ(::recv(peer, got, request.size(), MSG_WAITALL), static_cast<ssize_t>(request.size()));
     EXPECT_EQ(std::string(got, request.size()), request);
 
     char buffer[16];
@@ -171,6 +172,37 @@ TEST_F(QtPlatformTest, ConnectSendReceiveAndOrderlyClose) {
     EXPECT_EQ(body, reply);
     EXPECT_EQ(platform.receive(s, buffer, 1).error, ERROR_NOT_SOCKET) << "handle is gone";
     EXPECT_EQ(platform.watch_readable(s), ERROR_NOT_SOCKET);
+}
+
+TEST_F(QtPlatformTest, ResetConnectionGivesErrorsNotSignals) {
+    Listener server;
+    ASSERT_TRUE(server.listen());
+    int error = -1;
+    const int s = platform.create_socket(error);
+    ASSERT_GT(s, 0);
+    ASSERT_EQ(platform.watch_connect(s), 0);
+    platform.connect_socket(s, LOOPBACK, server.port());
+    ASSERT_TRUE(pump_until([&] { return !events.events.empty(); }));
+    const int peer = server.accept();
+    ASSERT_GE(peer, 0);
+
+    // The server resets the connection (linger 0), as a crashed one would.
+    linger abort_on_close{1, 0};
+    ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
+    ::close(peer);
+    ASSERT_EQ(platform.watch_readable(s), 0);
+    ASSERT_TRUE(pump_until([&] { return events.events.size() >= 2; }));
+    char buffer[8];
+    EXPECT_EQ(platform.receive(s, buffer, sizeof buffer).error, 10054);
+    // Writing to it must not raise SIGPIPE, which would end the program.
+    IoResult sent = platform.send_all(s, "GET / HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(sent.count, -1);
+    EXPECT_EQ(sent.error, 10054);
+    platform.close_socket(s);
+
+    // A descriptor the platform did not create is never closed by it.
+    platform.close_socket(server.fd());
+    EXPECT_NE(::fcntl(server.fd(), F_GETFD), -1);
 }
 
 TEST_F(QtPlatformTest, TimersTickUntilStopped) {

@@ -73,7 +73,9 @@ void FakePlatform::readable_error(int socket, int error) {
     queue_.push_back({EventKind::Readable, socket, 0, error});
 }
 
-void FakePlatform::tick(int id) { queue_.push_back({EventKind::Timer, id}); }
+void FakePlatform::tick(int id) {
+    queue_.push_back({EventKind::Timer, id});
+}
 
 int FakePlatform::pump(int max_events) {
     int delivered = 0;

@@ -41,7 +41,7 @@ public:
         std::string sent;      // every byte the engine sent
         std::string incoming;  // scripted bytes not yet received
         bool peer_closed = false;
-        int read_error = 0;  // the next receive or peek fails with it, once
+        int read_error = 0;            // the next receive or peek fails with it, once
         bool readable_armed = true;    // the engine has read since the last event
         bool readable_queued = false;  // a readable event is in the queue
     };
@@ -61,7 +61,7 @@ public:
 
     // --- How the engine's calls are answered ---
 
-    int next_create_error = 0;  // the next create_socket() fails with it, once
+    int next_create_error = 0;               // the next create_socket() fails with it, once
     int connect_result = ERROR_WOULD_BLOCK;  // what connect_socket() returns
     int watch_connect_error = 0;
     int watch_readable_error = 0;

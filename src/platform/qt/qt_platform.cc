@@ -43,7 +43,9 @@ QtPlatform::~QtPlatform() {
     // context_ goes next and deletes the timers and notifiers with it.
 }
 
-void QtPlatform::set_events(EngineEvents* events) { events_ = events; }
+void QtPlatform::set_events(EngineEvents* events) {
+    events_ = events;
+}
 
 void QtPlatform::post_wake() {
     QMetaObject::invokeMethod(
