@@ -89,7 +89,8 @@ public:
 
     // A new non-blocking IPv4 stream socket, or 0 with `error` set.
     virtual int create_socket(int& error) = 0;
-    // Starts connecting to `address` (IPv4, network byte order) at `port`.
+    // Starts connecting to `address` (IPv4, network byte order) at `port` (a
+    // plain number, host byte order).
     // Returns 0 when connected at once, ERROR_WOULD_BLOCK when the connect is
     // under way (connect_done() follows if watched), or the error that ended it.
     virtual int connect_socket(int socket, std::uint32_t address, std::uint16_t port) = 0;
