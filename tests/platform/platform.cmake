@@ -8,7 +8,7 @@ target_link_libraries(platform_test PRIVATE snaphound_fake_platform)
 # creates the QCoreApplication the event loop needs.
 if(SNAPHOUND_QT)
   add_executable(qt_platform_test platform/qt_platform_test.cc)
-  target_link_libraries(qt_platform_test PRIVATE snaphound_platform_qt GTest::gtest)
+  target_link_libraries(qt_platform_test PRIVATE snaphound_platform_qt snaphound_fixture_server GTest::gtest)
   target_include_directories(qt_platform_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   gtest_discover_tests(qt_platform_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/recording_events.h"
+#include "support/fixture_server_process.h"
 
 namespace snaphound::testing {
 namespace {
@@ -94,14 +95,14 @@ TEST_F(QtPlatformTest, CancelledLookupIsNeverReported) {
 }
 
 TEST_F(QtPlatformTest, ConnectToARefusedPortFailsWith10061) {
-    Listener nobody;  // bound but not listening: connects are refused
-    ASSERT_NE(nobody.port(), 0);
+    const int nobody = unused_loopback_port();
+    ASSERT_NE(nobody, 0);
     int error = -1;
     const int s = platform.create_socket(error);
     ASSERT_GT(s, 0);
     EXPECT_EQ(error, 0);
     ASSERT_EQ(platform.watch_connect(s), 0);
-    const int started = platform.connect_socket(s, LOOPBACK, nobody.port());
+    const int started = platform.connect_socket(s, LOOPBACK, static_cast<std::uint16_t>(nobody));
     if (started == ERROR_WOULD_BLOCK) {
         ASSERT_TRUE(pump_until([&] { return !events.events.empty(); }));
         EXPECT_EQ(events.events[0], "connect " + std::to_string(s) + " 10061");
@@ -203,6 +204,38 @@ TEST_F(QtPlatformTest, ResetConnectionGivesErrorsNotSignals) {
     // A descriptor the platform did not create is never closed by it.
     platform.close_socket(server.fd());
     EXPECT_NE(::fcntl(server.fd(), F_GETFD), -1);
+}
+
+TEST_F(QtPlatformTest, FetchesTheSamplePageFromTheFixtureServer) {
+    FixtureServerProcess server;
+    ASSERT_NE(server.port(), 0);
+    int error = -1;
+    const int s = platform.create_socket(error);
+    ASSERT_GT(s, 0);
+    ASSERT_EQ(platform.watch_connect(s), 0);
+    platform.connect_socket(s, LOOPBACK, static_cast<std::uint16_t>(server.port()));
+    ASSERT_TRUE(pump_until([&] { return !events.events.empty(); }));
+    ASSERT_EQ(events.events[0], "connect " + std::to_string(s) + " 0");
+    ASSERT_EQ(platform.watch_readable(s), 0);
+    ASSERT_FALSE(platform.send_all(s, "GET /index.htm HTTP/1.0\r\n\r\n").failed());
+
+    // Read as the Hounds do: at most 228 bytes per readable event.
+    std::string response;
+    bool closed = false;
+    events.on_event = [&](const std::string&) {
+        char chunk[228];
+        IoResult r = platform.receive(s, chunk, sizeof chunk);
+        if (r.error == 0 && r.count == 0) {
+            closed = true;
+            platform.close_socket(s);
+        } else if (r.error == 0) {
+            response.append(chunk, static_cast<std::size_t>(r.count));
+        }
+    };
+    ASSERT_TRUE(pump_until([&] { return closed; }));
+    EXPECT_EQ(response.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
+    EXPECT_NE(response.find("<TITLE>Sailing Boats &amp; Harbours</TITLE>"), std::string::npos);
+    EXPECT_NE(response.find("</HTML>"), std::string::npos);
 }
 
 TEST_F(QtPlatformTest, TimersTickUntilStopped) {
