@@ -120,6 +120,9 @@ def small_page(title, text=""):
 class FixtureServer(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # Twenty Hounds may connect at once; a short backlog would drop their
+    # connects and make them wait for the kernel's retry.
+    request_queue_size = 128
 
     def __init__(self, port, root, delay_ms, log_path):
         self.root = os.path.realpath(root)
@@ -275,7 +278,7 @@ class Handler(socketserver.BaseRequestHandler):
 
     def redirect(self, code, params):
         status = 301 if code == "301" else 302
-        to = params.get("to", "/")
+        to = params.get("to", "/").replace("\r", "").replace("\n", "")
         body = ('<HTML><BODY>Moved to <A HREF="%s">%s</A></BODY></HTML>\n' % (to, to)).encode(
             "latin-1", "replace")
         self.send(response_head(status, "text/html", ["Location: " + to], len(body)) + body)
