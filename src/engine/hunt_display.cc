@@ -14,15 +14,18 @@ void show_one(AppState& app, int slot, const std::string& line) {
 
 int hounds_in_use(const AppState& app) {
     int count = app.settings.packcount;
-    if (count < 1) return 1;
-    if (count > HOUND_SLOTS) return HOUND_SLOTS;
+    if (count < 1)
+        return 1;
+    if (count > HOUND_SLOTS)
+        return HOUND_SLOTS;
     return count;
 }
 
 }  // namespace
 
 void hound_status(AppState& app, int slot, const std::string& text) {
-    if (slot < -1 || slot >= HOUND_SLOTS) return;
+    if (slot < -1 || slot >= HOUND_SLOTS)
+        return;
     // The status lines are one row wide: the blank separates the text from the
     // line's left edge and is not counted in the 79.
     std::string line = " ";
@@ -35,6 +38,8 @@ void hound_status(AppState& app, int slot, const std::string& text) {
     for (int i = 0; i < count; ++i) show_one(app, i, line);
 }
 
-void refresh_counters(AppState& app) { app.ui.show_counters(app.counters, app.running); }
+void refresh_counters(AppState& app) {
+    app.ui.show_counters(app.counters, app.running);
+}
 
 }  // namespace snaphound

@@ -28,7 +28,8 @@ constexpr std::array<std::string_view, 9> MOVIE_EXTENSIONS = {
 template <std::size_t N>
 bool contains_any_nocase(std::string_view text, const std::array<std::string_view, N>& words) {
     for (std::string_view word : words)
-        if (contains_nocase(text, word)) return true;
+        if (contains_nocase(text, word))
+            return true;
     return false;
 }
 
@@ -41,16 +42,26 @@ std::size_t host_start(std::string_view address) {
 // first '.' of the address lies in the host.
 bool has_dotted_host_and_path(std::string_view address) {
     std::size_t slashes = address.find("//");
-    if (slashes == std::string_view::npos) return false;
-    if (address.find('.', slashes + 2) == std::string_view::npos) return false;
+    if (slashes == std::string_view::npos)
+        return false;
+    if (address.find('.', slashes + 2) == std::string_view::npos)
+        return false;
     std::size_t path = address.find('/', slashes + 2);
-    if (path == std::string_view::npos) return false;
+    if (path == std::string_view::npos)
+        return false;
     return address.find('.') < path;
 }
 
 bool is_title_lead_in(char c) {
     switch (c) {
-        case '.': case ',': case ':': case ';': case '-': case '_': case '"': case '\'':
+        case '.':
+        case ',':
+        case ':':
+        case ';':
+        case '-':
+        case '_':
+        case '"':
+        case '\'':
             return true;
         default:
             return is_space_char(c);
@@ -58,12 +69,14 @@ bool is_title_lead_in(char c) {
 }
 
 void cut_to(std::string& text, std::size_t length) {
-    if (text.size() > length) text.resize(length);
+    if (text.size() > length)
+        text.resize(length);
 }
 
 void cut_at_first(std::string& text, char c) {
     std::size_t at = text.find(c);
-    if (at != std::string::npos) text.resize(at);
+    if (at != std::string::npos)
+        text.resize(at);
 }
 
 // Bumps the per-page counter for the link's kind; false when the kind is
@@ -71,16 +84,19 @@ void cut_at_first(std::string& text, char c) {
 bool count_on_page(AppState& app, std::string_view address, std::uint32_t kind) {
     HuntCounters& counters = app.counters;
     if (kind & KIND_PICTURE) {
-        if (!app.project.pic) return false;
+        if (!app.project.pic)
+            return false;
         ++counters.pagePictures;
         return true;
     }
     if (kind & KIND_MOVIE) {
-        if (!app.project.movie) return false;
+        if (!app.project.movie)
+            return false;
         ++counters.pageMovies;
         return true;
     }
-    if (!has_dotted_host_and_path(address)) return false;
+    if (!has_dotted_host_and_path(address))
+        return false;
     ++counters.pageLinks;
     // Engine result pages are counted as found but never followed: they would
     // lead the hunt into the engines' own link farms.
@@ -103,29 +119,38 @@ std::uint32_t classify_link(std::string_view address, const ProjectSettings& pro
         contains_nocase(address, "ftp:"))
         return 0;
     std::size_t slash = address.find('/', host_start(address));
-    if (slash == std::string_view::npos) return LINK_KIND_PAGE;
+    if (slash == std::string_view::npos)
+        return LINK_KIND_PAGE;
     std::string_view path = address.substr(slash);
-    if (path.back() == '/') return LINK_KIND_PAGE;
+    if (path.back() == '/')
+        return LINK_KIND_PAGE;
     // The tests look anywhere in the path, query included: the first rule that
     // matches decides, so "/pic.jpg.html" is a page.
-    if (contains_nocase(path, ".htm") || contains_nocase(path, ".shtm")) return LINK_KIND_PAGE;
-    if (contains_any_nocase(path, PICTURE_EXTENSIONS)) return project.pic ? LINK_KIND_PICTURE : 0;
-    if (contains_any_nocase(path, MOVIE_EXTENSIONS)) return project.movie ? LINK_KIND_MOVIE : 0;
+    if (contains_nocase(path, ".htm") || contains_nocase(path, ".shtm"))
+        return LINK_KIND_PAGE;
+    if (contains_any_nocase(path, PICTURE_EXTENSIONS))
+        return project.pic ? LINK_KIND_PICTURE : 0;
+    if (contains_any_nocase(path, MOVIE_EXTENSIONS))
+        return project.movie ? LINK_KIND_MOVIE : 0;
     std::string_view last_segment = path.substr(path.rfind('/') + 1);
     return last_segment.find('.') == std::string_view::npos ? LINK_KIND_PAGE : 0;
 }
 
 bool admit_link(AppState& app, int slot, std::string& address,
-                const std::optional<std::string>& title, std::uint32_t kind,
-                std::uint32_t status, std::int32_t width, std::int32_t height) {
-    if (app.stop_flag) return false;
-    if (address.empty()) return false;
+                const std::optional<std::string>& title, std::uint32_t kind, std::uint32_t status,
+                std::int32_t width, std::int32_t height) {
+    if (app.stop_flag)
+        return false;
+    if (address.empty())
+        return false;
     // Query strings and fragments are never kept: the same picture or page
     // reached with different parameters is one link.
     cut_at_first(address, '#');
     cut_at_first(address, '?');
-    if (address.size() > MAX_ADDRESS) return false;
-    if (is_excluded(app.settings.exclude, address)) return false;
+    if (address.size() > MAX_ADDRESS)
+        return false;
+    if (is_excluded(app.settings.exclude, address))
+        return false;
 
     std::string recorded_title = "No Title";
     if (title) {
@@ -134,14 +159,17 @@ bool admit_link(AppState& app, int slot, std::string& address,
         cut_to(recorded_title, MAX_TITLE);
     }
 
-    if (!count_on_page(app, address, kind)) return false;
+    if (!count_on_page(app, address, kind))
+        return false;
 
-    const LinkRecord* page =
-        (slot >= 0 && slot < HOUND_SLOTS) ? app.slots[static_cast<std::size_t>(slot)].link.get()
-                                          : nullptr;
+    const LinkRecord* page = (slot >= 0 && slot < HOUND_SLOTS)
+                                 ? app.slots[static_cast<std::size_t>(slot)].link.get()
+                                 : nullptr;
     // A vendor fetch is never a source of hunt links.
-    if (page && (page->kind & KIND_SERVICE)) return false;
-    if (app.url_set.contains(address)) return false;
+    if (page && (page->kind & KIND_SERVICE))
+        return false;
+    if (app.url_set.contains(address))
+        return false;
 
     // Titles often open with separators left over from the page layout
     // ("- Gallery", ": Next").
@@ -162,7 +190,8 @@ bool admit_link(AppState& app, int slot, std::string& address,
     link.width = width;
     link.height = height;
     const std::string page_url = page ? page->url : std::string();
-    if (store_admitted_link(app, page_url, std::move(link)) < 0) return false;
+    if (store_admitted_link(app, page_url, std::move(link)) < 0)
+        return false;
     count_recorded(app, kind);
     return true;
 }

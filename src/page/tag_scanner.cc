@@ -36,7 +36,8 @@ bool space_at(std::string_view text, std::size_t i) {
 // whitespace, then the name in any case) starts with `name`; npos otherwise.
 std::size_t after_tag_name(std::string_view text, std::size_t at, std::string_view name) {
     std::size_t i = skip_spaces(text, at + 1, text.size());
-    if (!starts_with_nocase(text.substr(i), name)) return npos;
+    if (!starts_with_nocase(text.substr(i), name))
+        return npos;
     return i + name.size();
 }
 
@@ -59,14 +60,16 @@ std::string last_segment(std::string_view url) {
 // where the value starts, or npos when the '=' is missing or the text ends.
 std::size_t value_start_after(std::string_view text, std::size_t name_end) {
     std::size_t i = skip_spaces(text, name_end, text.size());
-    if (i >= text.size() || text[i] != '=') return npos;
+    if (i >= text.size() || text[i] != '=')
+        return npos;
     i = skip_spaces(text, i + 1, text.size());
     return i < text.size() ? i : npos;
 }
 
 std::size_t find_space_or(std::string_view text, std::size_t from, char stop) {
     for (std::size_t i = from; i < text.size(); ++i)
-        if (text[i] == stop || is_space_char(text[i])) return i;
+        if (text[i] == stop || is_space_char(text[i]))
+            return i;
     return npos;
 }
 
@@ -81,7 +84,8 @@ struct ValueSpan {
 // nothing when the quote never closes.
 std::optional<ValueSpan> quoted_value(std::string_view text, std::size_t quote) {
     std::size_t close = text.find('"', quote + 1);
-    if (close == npos) return std::nullopt;
+    if (close == npos)
+        return std::nullopt;
     return ValueSpan{quote + 1, close, close + 1};
 }
 
@@ -89,11 +93,14 @@ std::optional<ValueSpan> quoted_value(std::string_view text, std::size_t quote) 
 // the value runs to the next '"' of the tag.
 std::optional<std::string> input_attribute(std::string_view tag, std::size_t name_end) {
     std::size_t i = skip_spaces(tag, name_end, tag.size());
-    if (i < tag.size() && tag[i] == '=') ++i;
+    if (i < tag.size() && tag[i] == '=')
+        ++i;
     i = skip_spaces(tag, i, tag.size());
-    if (i < tag.size() && tag[i] == '"') ++i;
+    if (i < tag.size() && tag[i] == '"')
+        ++i;
     std::size_t close = tag.find('"', i);
-    if (close == npos) return std::nullopt;
+    if (close == npos)
+        return std::nullopt;
     return copy_limited(tag, i, close);
 }
 
@@ -106,9 +113,12 @@ int number_after_equals(std::string_view region, std::size_t name_at) {
 std::size_t option_text_end(std::string_view text, std::size_t start) {
     const std::size_t window_end = std::min(text.size(), start + MAX_TEXT);
     for (std::size_t i = start; i < window_end; ++i) {
-        if (text[i] != '<') continue;
-        if (i + 1 < text.size() && text[i + 1] == '/') return i;
-        if (starts_with_nocase(text.substr(i + 1), "OPTION")) return i;
+        if (text[i] != '<')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '/')
+            return i;
+        if (starts_with_nocase(text.substr(i + 1), "OPTION"))
+            return i;
     }
     return window_end;
 }
@@ -121,17 +131,20 @@ std::optional<std::string> anchor_text(std::string_view text, std::size_t start)
     std::string_view window = text.substr(0, std::min(text.size(), start + MAX_TEXT));
     std::size_t c = start;
     for (;;) {
-        if (c >= window.size()) return std::nullopt;
+        if (c >= window.size())
+            return std::nullopt;
         const char ch = window[c];
         if (is_space_char(ch)) {
             ++c;
         } else if (ch == '&') {
             std::size_t semicolon = window.find(';', c + 1);
-            if (semicolon == npos) return std::nullopt;
+            if (semicolon == npos)
+                return std::nullopt;
             c = semicolon + 1;
         } else if (ch == '<') {
             std::size_t end = find_tag_end(window, c, '>');
-            if (end == npos) return std::nullopt;
+            if (end == npos)
+                return std::nullopt;
             c = end + 1;
         } else {
             break;
@@ -139,9 +152,11 @@ std::optional<std::string> anchor_text(std::string_view text, std::size_t start)
     }
     std::string_view reach = text.substr(0, std::min(text.size(), c + MAX_TEXT));
     std::size_t lt = reach.find('<', c + 1);
-    if (lt == npos) return std::nullopt;
+    if (lt == npos)
+        return std::nullopt;
     std::size_t close = find_nocase(reach, "/A", lt);
-    if (close == npos) return std::nullopt;
+    if (close == npos)
+        return std::nullopt;
     std::size_t open = reach.rfind('<', close);
     return std::string(text.substr(c, open - c));
 }
@@ -152,7 +167,8 @@ std::optional<std::string> area_title(std::string_view text, std::size_t name_en
     std::size_t alt = find_nocase(after, " ALT=");
     if (alt == npos) {
         std::string segment = last_segment(url);
-        if (segment.empty()) return std::nullopt;
+        if (segment.empty())
+            return std::nullopt;
         return segment;
     }
     std::size_t i = skip_spaces(after, alt + 5, after.size());
@@ -173,7 +189,8 @@ void drop_dot_steps(std::string& address) {
     for (char c : address) {
         out.push_back(c);
         const std::size_t n = out.size();
-        if (c == '/' && n >= 2 && out[n - 2] == '.') out.resize(n - 2);
+        if (c == '/' && n >= 2 && out[n - 2] == '.')
+            out.resize(n - 2);
     }
     address = std::move(out);
 }
@@ -198,7 +215,8 @@ void take_page_title(LinkRecord* page, std::string_view text, std::size_t from) 
     std::string title(text.substr(from, PAGE_TITLE_SOURCE));
     decode_html_text(title);
     std::size_t lt = title.find('<');
-    if (lt != std::string::npos) title.resize(lt);
+    if (lt != std::string::npos)
+        title.resize(lt);
     std::replace(title.begin(), title.end(), '\n', ' ');
     std::replace(title.begin(), title.end(), '\r', ' ');
     trim_text(title);
@@ -206,23 +224,29 @@ void take_page_title(LinkRecord* page, std::string_view text, std::size_t from) 
     std::string single;
     single.reserve(title.size());
     for (char c : title)
-        if (c != ' ' || single.empty() || single.back() != ' ') single.push_back(c);
-    if (!single.empty() && page) page->title = std::move(single);
+        if (c != ' ' || single.empty() || single.back() != ' ')
+            single.push_back(c);
+    if (!single.empty() && page)
+        page->title = std::move(single);
 }
 
 void process_found_link(AppState& app, int slot, FoundLink& found) {
-    if (!found.url) return;
+    if (!found.url)
+        return;
     // Script addresses give a different page for every visit.
-    if (contains_nocase(*found.url, "cgi")) return;
+    if (contains_nocase(*found.url, "cgi"))
+        return;
     normalise_spaces(*found.url);
-    if (found.title) normalise_spaces(*found.title);
+    if (found.title)
+        normalise_spaces(*found.title);
     // A declared size that does not exceed the minimum is a thumbnail or a
     // spacer; an undeclared size (0) is decided when the picture is probed.
     if ((found.width != 0 && found.width <= app.project.maxx) ||
         (found.height != 0 && found.height <= app.project.maxy))
         return;
     const std::uint32_t kind = classify_link(*found.url, app.project);
-    if (kind == 0) return;
+    if (kind == 0)
+        return;
     admit_link(app, slot, *found.url, found.title, kind, 0, found.width, found.height);
 }
 
@@ -236,7 +260,8 @@ void finish_page(AppState& app, int slot) {
             !(page->kind & KIND_SEED))
             add_library_entry(app, hound, false);
         ++counters.galleryPages;
-        if (page) page->kind |= KIND_GALLERY;
+        if (page)
+            page->kind |= KIND_GALLERY;
     }
     hound_status(app, slot,
                  format_text("Hound %i Found %li pics, %li movies, %li links", slot + 1,
@@ -247,7 +272,8 @@ void finish_page(AppState& app, int slot) {
 
 void drop_parent_steps(std::string& address) {
     const std::size_t first_step = address.find("../");
-    if (first_step == std::string::npos) return;
+    if (first_step == std::string::npos)
+        return;
     // A step never climbs above the host: the segments it may remove start
     // after the first '/' of the path (or, for a host that itself holds a
     // step, after the scheme's "//").
@@ -255,8 +281,8 @@ void drop_parent_steps(std::string& address) {
     const std::size_t slashes = address.find("//");
     if (slashes != std::string::npos) {
         const std::size_t host_slash = address.find('/', slashes + 2);
-        floor = (host_slash != std::string::npos && first_step > host_slash) ? host_slash
-                                                                              : slashes + 1;
+        floor =
+            (host_slash != std::string::npos && first_step > host_slash) ? host_slash : slashes + 1;
     }
     // Removing the first step from the start, repeatedly, equals building the
     // result left to right and resolving each step as soon as it completes:
@@ -268,7 +294,8 @@ void drop_parent_steps(std::string& address) {
     for (std::size_t i = 0; i < address.size(); ++i) {
         const char c = address[i];
         out.push_back(c);
-        if (c != '/') continue;
+        if (c != '/')
+            continue;
         const std::size_t n = out.size();
         if (n < 3 || out[n - 2] != '.' || out[n - 3] != '.') {
             slash_at.push_back(n - 1);
@@ -302,14 +329,16 @@ std::string resolve_link(std::string_view base, std::string_view reference) {
         const std::size_t host = host_start(address);
         const bool from_root = !reference.empty() && reference.front() == '/';
         std::size_t cut = from_root ? address.find('/', host) : address.rfind('/');
-        if (cut != std::string::npos && cut < host) cut = std::string::npos;
+        if (cut != std::string::npos && cut < host)
+            cut = std::string::npos;
         // A base with no '/' after its host ("http://host") is its own root.
         if (cut == std::string::npos)
             address.push_back('/');
         else
             address.resize(cut + 1);
         address.append(from_root ? reference.substr(1) : reference);
-        if (address.size() > MAX_TEXT) address.resize(MAX_TEXT);
+        if (address.size() > MAX_TEXT)
+            address.resize(MAX_TEXT);
     }
     // Steps are resolved in absolute references too: removing "./" alone
     // would turn a/../b into a/.b.
@@ -319,27 +348,33 @@ std::string resolve_link(std::string_view base, std::string_view reference) {
 }
 
 std::string clean_link_title(std::string title, std::string_view url) {
-    if (title.empty() && !url.empty()) title = last_segment(url);
+    if (title.empty() && !url.empty())
+        title = last_segment(url);
     decode_html_text(title);
     std::replace(title.begin(), title.end(), '<', ' ');
     std::replace(title.begin(), title.end(), '>', ' ');
     trim_text(title);
-    if (title.size() > MAX_TITLE) title.resize(MAX_TITLE);
-    if (title.empty()) title = UNKNOWN_TITLE;
+    if (title.size() > MAX_TITLE)
+        title.resize(MAX_TITLE);
+    if (title.empty())
+        title = UNKNOWN_TITLE;
     return title;
 }
 
-bool take_option_tag(std::string_view text, std::size_t at, std::string_view base,
-                     FoundLink& out) {
-    if (after_tag_name(text, at, "OPTION") == npos) return false;
+bool take_option_tag(std::string_view text, std::size_t at, std::string_view base, FoundLink& out) {
+    if (after_tag_name(text, at, "OPTION") == npos)
+        return false;
     const std::size_t gt = text.find('>', at);
     const std::string_view tag = text.substr(0, gt == npos ? text.size() : gt);
     const std::size_t name = find_nocase(tag, "value", at);
-    if (name == npos) return false;
+    if (name == npos)
+        return false;
     std::size_t i = skip_spaces(tag, name + 5, tag.size());
-    if (i >= tag.size() || tag[i] != '=') return false;
+    if (i >= tag.size() || tag[i] != '=')
+        return false;
     i = skip_spaces(tag, i + 1, tag.size());
-    if (i >= tag.size() || tag[i] != '"') return false;
+    if (i >= tag.size() || tag[i] != '"')
+        return false;
     const std::size_t close = tag.find('"', i + 1);
     const std::string url =
         resolve_link(base, copy_limited(tag, i + 1, close == npos ? tag.size() : close));
@@ -352,9 +387,9 @@ bool take_option_tag(std::string_view text, std::size_t at, std::string_view bas
     return true;
 }
 
-bool take_input_tag(std::string_view text, std::size_t at, std::string_view base,
-                    FoundLink& out) {
-    if (after_tag_name(text, at, "INPUT") == npos) return false;
+bool take_input_tag(std::string_view text, std::size_t at, std::string_view base, FoundLink& out) {
+    if (after_tag_name(text, at, "INPUT") == npos)
+        return false;
     const std::size_t end = find_tag_end(text, at, '>');
     const std::string_view tag = text.substr(0, end == npos ? text.size() : end);
     // Buttons and hidden fields carry no address worth following.
@@ -380,24 +415,29 @@ bool take_input_tag(std::string_view text, std::size_t at, std::string_view base
     return true;
 }
 
-bool take_image_tag(std::string_view text, std::size_t at, std::string_view base,
-                    FoundLink& out) {
+bool take_image_tag(std::string_view text, std::size_t at, std::string_view base, FoundLink& out) {
     std::size_t name_end = after_tag_name(text, at, "IMG");
-    if (name_end == npos) name_end = after_tag_name(text, at, "EMBED");
-    if (name_end == npos || !space_at(text, name_end)) return false;
+    if (name_end == npos)
+        name_end = after_tag_name(text, at, "EMBED");
+    if (name_end == npos || !space_at(text, name_end))
+        return false;
     const std::string_view tag = text.substr(0, find_or_end(text, '>', at));
     const std::size_t src = find_nocase(tag, "SRC", at);
-    if (src == npos) return false;
+    if (src == npos)
+        return false;
     const std::size_t i = value_start_after(text, src + 3);
-    if (i == npos) return false;
+    if (i == npos)
+        return false;
     ValueSpan value;
     if (text[i] == '"') {
         auto quoted = quoted_value(text, i);
-        if (!quoted) return false;
+        if (!quoted)
+            return false;
         value = *quoted;
     } else {
         const std::size_t stop = find_space_or(text, i, '>');
-        if (stop == npos) return false;
+        if (stop == npos)
+            return false;
         value = ValueSpan{i, stop, stop};
     }
     const std::string url = resolve_link(base, copy_limited(text, value.begin, value.end));
@@ -411,25 +451,31 @@ bool take_image_tag(std::string_view text, std::size_t at, std::string_view base
     if (height != npos) {
         out.height = number_after_equals(region, height);
         const std::size_t width = find_nocase(region, "WIDTH");
-        if (width != npos) out.width = number_after_equals(region, width);
+        if (width != npos)
+            out.width = number_after_equals(region, width);
     }
     std::string segment = last_segment(url);
-    if (!segment.empty()) out.title = std::move(segment);
+    if (!segment.empty())
+        out.title = std::move(segment);
     return true;
 }
 
 bool take_area_tag(std::string_view text, std::size_t at, std::string_view base, FoundLink& out) {
     const std::size_t name_end = after_tag_name(text, at, "AREA");
-    if (name_end == npos || !space_at(text, name_end)) return false;
+    if (name_end == npos || !space_at(text, name_end))
+        return false;
     const std::size_t tag_end = find_or_end(text, '>', at);
     const std::size_t href = find_nocase(text.substr(0, tag_end), "HREF", at);
-    if (href == npos) return false;
+    if (href == npos)
+        return false;
     const std::size_t i = value_start_after(text, href + 4);
-    if (i == npos) return false;
+    if (i == npos)
+        return false;
     ValueSpan value;
     if (text[i] == '"') {
         auto quoted = quoted_value(text, i);
-        if (!quoted) return false;
+        if (!quoted)
+            return false;
         value = *quoted;
     } else {
         const std::size_t stop = find_space_or(text, i, '>');
@@ -442,39 +488,47 @@ bool take_area_tag(std::string_view text, std::size_t at, std::string_view base,
     return true;
 }
 
-bool take_anchor_tag(std::string_view text, std::size_t at, std::string_view base,
-                     FoundLink& out) {
+bool take_anchor_tag(std::string_view text, std::size_t at, std::string_view base, FoundLink& out) {
     std::size_t i = skip_spaces(text, at + 1, text.size());
-    if (i >= text.size() || ascii_lower(text[i]) != 'a' || !space_at(text, i + 1)) return false;
+    if (i >= text.size() || ascii_lower(text[i]) != 'a' || !space_at(text, i + 1))
+        return false;
     // HREF must be the anchor's first attribute.
     i = skip_spaces(text, i + 1, text.size());
-    if (!starts_with_nocase(text.substr(i), "HREF")) return false;
+    if (!starts_with_nocase(text.substr(i), "HREF"))
+        return false;
     i = value_start_after(text, i + 4);
-    if (i == npos) return false;
+    if (i == npos)
+        return false;
     ValueSpan value;
     if (text[i] == '"') {
         auto quoted = quoted_value(text, i);
-        if (!quoted) return false;
+        if (!quoted)
+            return false;
         value = *quoted;
     } else {
         // An unquoted reference runs to the '>', further attributes included.
         const std::size_t gt = text.find('>', i);
-        if (gt == npos) return false;
+        if (gt == npos)
+            return false;
         value = ValueSpan{i, gt, gt};
     }
     const std::string reference = copy_limited(text, value.begin, value.end);
     // Links into a page are never taken.
-    if (reference.find('#') != std::string::npos) return false;
+    if (reference.find('#') != std::string::npos)
+        return false;
     const std::string url = resolve_link(base, reference);
     out.url = url;
     const std::size_t gt = text.find('>', value.rest);
-    if (gt == npos) return true;
-    if (auto title = anchor_text(text, gt + 1)) out.title = clean_link_title(*title, url);
+    if (gt == npos)
+        return true;
+    if (auto title = anchor_text(text, gt + 1))
+        out.title = clean_link_title(*title, url);
     return true;
 }
 
 void scan_page(AppState& app, int slot, std::string_view text) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return;
     // The received text ends at its first NUL, as every other reader of it sees it.
     text = text.substr(0, text.find('\0'));
     HoundSlot& hound = app.slots[static_cast<std::size_t>(slot)];
@@ -499,15 +553,18 @@ void scan_page(AppState& app, int slot, std::string_view text) {
         }
         if (starts_with_nocase(text.substr(i), "<TITLE")) {
             const std::size_t gt = text.find('>', i);
-            if (gt == npos) break;
+            if (gt == npos)
+                break;
             take_page_title(hound.link.get(), text, gt + 1);
             i = gt + 1;
             continue;
         }
         FoundLink found;
-        if (take_any_tag(text, i, base, found)) process_found_link(app, slot, found);
+        if (take_any_tag(text, i, base, found))
+            process_found_link(app, slot, found);
         const std::size_t end = find_tag_end(text, i, '>');
-        if (end == npos) break;
+        if (end == npos)
+            break;
         i = end + 1;
     }
     finish_page(app, slot);

@@ -127,8 +127,8 @@ TEST_F(ScannerTest, AdmitCleansTitles) {
 
 TEST_F(ScannerTest, AdmitKeepsKindStatusSizeAndSource) {
     std::string moved = "http://h.example/new.htm";
-    EXPECT_TRUE(admit_link(app, 0, moved, std::string("Moved"), LINK_KIND_PAGE, STATUS_MOVED, 0,
-                           0));
+    EXPECT_TRUE(
+        admit_link(app, 0, moved, std::string("Moved"), LINK_KIND_PAGE, STATUS_MOVED, 0, 0));
     std::string picture = "http://h.example/big.jpg";
     EXPECT_TRUE(admit_link(app, 0, picture, std::string("Big"), LINK_KIND_PICTURE, 0, 640, 480));
     std::string movie = "http://h.example/m.mpg";

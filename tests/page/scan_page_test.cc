@@ -63,7 +63,10 @@ TEST_F(ScannerTest, GalleryPageAppendsExactlyItsLinks) {
         line("No Title", "http://gallery.example.com/cars/green/", 4) +
         line("Next page", dir + "page2.htm", 4) + line("Page \"3\"", dir + "page3.htm", 4) +
         line("Ferrari again", dir + "photos/ferrari.jpg", 4104) +
-        line("Mustang \xE9" "dition", dir + "photos/mustang.JPG", 4104) +
+        line(
+            "Mustang \xE9"
+            "dition",
+            dir + "photos/mustang.JPG", 4104) +
         line("big_porsche.jpg", dir + "photos/big_porsche.jpg", 4104, 0, 640, 480) +
         line("Drive (movie)", dir + "videos/drive.mpg", 8200) +
         line("Links", "http://other.example.org/links.htm TARGET=_blank", 4);
@@ -82,7 +85,8 @@ TEST_F(ScannerTest, GalleryPageAppendsExactlyItsLinks) {
     EXPECT_EQ(app.counters.pictures, 3);
     EXPECT_EQ(app.counters.movies, 1);
     ASSERT_FALSE(ui.statuses.empty());
-    EXPECT_EQ(ui.statuses.back(), std::make_pair(0, std::string(" Hound 1 Found 4 pics, 1 movies, 8 links")));
+    EXPECT_EQ(ui.statuses.back(),
+              std::make_pair(0, std::string(" Hound 1 Found 4 pics, 1 movies, 8 links")));
     EXPECT_EQ(app.slots[0].statusText, " Hound 1 Found 4 pics, 1 movies, 8 links");
     EXPECT_GE(ui.counter_refreshes, 1);
     EXPECT_EQ(ui.last_counters.links, 7);
@@ -117,8 +121,7 @@ TEST_F(ScannerTest, TextSkippingAndPageTitle) {
         // A bare '&' hides every tag up to the next ';'.
         {"<A HREF=\"a.htm\">A</A> R&D <A HREF=\"b.htm\">B</A> x;<A HREF=\"c.htm\">C</A>",
          "a.htm\nc.htm\n", "Page"},
-        {"<A HREF=\"a.htm\">A</A> fish & chips <A HREF=\"b.htm\">B</A>", "a.htm\nb.htm\n",
-         "Page"},
+        {"<A HREF=\"a.htm\">A</A> fish & chips <A HREF=\"b.htm\">B</A>", "a.htm\nb.htm\n", "Page"},
         // The title is taken from 50 characters only, cut at a remaining tag.
         {"<TITLE>  A   very  long title that goes on and on and on and on</TITLE>", "",
          "A very long title that goes on and on and on"},
@@ -142,7 +145,9 @@ TEST_F(ScannerTest, TextSkippingAndPageTitle) {
         for (std::size_t at = 0; at < added.size();) {
             std::size_t start = added.find("<1>", at) + 3;
             std::size_t end = added.find("<2>", start);
-            urls += added.substr(start, end - start).substr(std::string("http://h.example/").size()) + "\n";
+            urls +=
+                added.substr(start, end - start).substr(std::string("http://h.example/").size()) +
+                "\n";
             at = added.find('\n', end) + 1;
         }
         EXPECT_EQ(urls, c.links);

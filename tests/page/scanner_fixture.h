@@ -16,7 +16,7 @@ namespace snaphound::testing {
 inline constexpr const char* PAGE_URL = "http://gallery.example.com/cars/red/index.htm";
 
 class ScannerTest : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         app.project_path = "scan.hnt";
@@ -42,14 +42,14 @@ protected:
 
     // Everything appended after the header.
     std::string body() {
-        if (app.hunt_file.file) std::fflush(app.hunt_file.file.get());
+        if (app.hunt_file.file)
+            std::fflush(app.hunt_file.file.get());
         return read_file("scan.hnt").substr(body_start_);
     }
 
     // A link line, laid out independently of the production formatter.
     static std::string line(std::string title, const std::string& url, int kind, int status = 0,
-                            int width = 0, int height = 0,
-                            const std::string& source = PAGE_URL) {
+                            int width = 0, int height = 0, const std::string& source = PAGE_URL) {
         title.resize(50, ' ');
         auto field = [](int v) {
             std::string n = std::to_string(v);
@@ -62,7 +62,7 @@ protected:
     RecordingUi ui;
     AppState app{ui};
 
-private:
+  private:
     std::size_t body_start_ = 0;
 };
 
