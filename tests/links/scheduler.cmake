@@ -1,0 +1,3 @@
+snaphound_test(scheduler_test
+  links/scheduler_test.cc
+)
