@@ -73,15 +73,15 @@ std::size_t find_space_or(std::string_view text, std::size_t from, char stop) {
     return npos;
 }
 
-// A value bounded by double quotes: [begin, end), and where the tag goes on.
+// Where a value lies in the text, [begin, end), and where the tag goes on.
 struct ValueSpan {
     std::size_t begin = 0;
     std::size_t end = 0;
     std::size_t rest = 0;
 };
 
-// A value that opens with '"' runs to the next '"'; npos-less result or
-// nothing when the quote never closes.
+// A value that opens with '"' runs to the next '"'; nothing when the quote
+// never closes.
 std::optional<ValueSpan> quoted_value(std::string_view text, std::size_t quote) {
     std::size_t close = text.find('"', quote + 1);
     if (close == npos)
