@@ -10,16 +10,28 @@ namespace snaphound {
 struct AppState;
 
 enum class PictureCheck { Continue, Ended };
+// Found: the size is in width/height. NeedMoreData: ask again once more bytes
+// have arrived. UnknownFormat: the bytes are not a picture the probe reads
+// (GIF: no "GIF" signature; JPEG: no baseline or extended sequential frame
+// header). Failed: a GIF whose screen size is no usable size.
 enum class ProbeResult { Found, NeedMoreData, UnknownFormat, Failed };
 
 inline constexpr std::size_t VERIFY_BYTE_LIMIT = 10048;
+// Largest GIF screen side taken for real.
+inline constexpr std::int32_t GIF_MAX_SIDE = 4096;
+// Sizes outside 1..PICTURE_MAX_SIDE are no size: they would not fit the
+// five-character fields of a link line.
+inline constexpr std::int32_t PICTURE_MAX_SIDE = 99999;
 
-// Runs after every read of a picture that still needs verification. Ended:
-// the transfer is over (slot closed, Hounds woken).
+// Runs after every read of a picture that still needs verification (the
+// slot's link is a picture without KIND_VERIFIED). Ended: the transfer is
+// over (slot closed, Hounds woken); Continue: keep reading.
 PictureCheck picture_check(AppState& app, int slot);
 
-// The probes over the body bytes received so far. `width`/`height` are set
-// only on Found (GIF: also 0 on Failed).
+// The probes over the body bytes received so far. Both set width and height
+// to 0 first and write the size only on Found. They never read past `body`:
+// where the bytes they need have not arrived they answer NeedMoreData, and
+// they always end, whatever the bytes.
 ProbeResult gif_probe(std::string_view body, std::int32_t& width, std::int32_t& height);
 ProbeResult jpeg_probe(std::string_view body, std::int32_t& width, std::int32_t& height);
 
