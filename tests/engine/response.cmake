@@ -1,0 +1,4 @@
+snaphound_test(response_handling_test
+  engine/response_handling_test.cc
+)
+target_link_libraries(response_handling_test PRIVATE snaphound_fake_platform)
