@@ -27,7 +27,9 @@ constexpr std::size_t HEADER_SEARCH_LIMIT = 2048;
 constexpr std::size_t BINARY_CHECK_WINDOW = 160;
 constexpr std::string_view HEADER_END = "\r\n\r\n";
 
-HoundSlot& slot_at(AppState& app, int slot) { return app.slots[static_cast<std::size_t>(slot)]; }
+HoundSlot& slot_at(AppState& app, int slot) {
+    return app.slots[static_cast<std::size_t>(slot)];
+}
 
 // Lowers the depth again on every way out of a step.
 class DepthGuard {
@@ -51,10 +53,8 @@ void free_slot(AppState& app, int slot) {
 
 void idle_step(AppState& app, int slot) {
     HoundSlot& hound = slot_at(app, slot);
-    if (!hound.buffer.empty()) {
-        hound.buffer = {};
-        hound.received = 0;
-    }
+    hound.buffer = {};
+    hound.received = 0;
     if (!choose_next_link(app, slot)) {
         check_end_of_hunt(app);
         return;
@@ -74,17 +74,23 @@ void idle_step(AppState& app, int slot) {
 // ---- Connected ----
 
 std::string sending_status(const AppState& app, const LinkRecord& link) {
-    if ((link.status & STATUS_MOVED) != 0) return format_text("Document Moved to %s", link.url.c_str());
-    if ((link.kind & KIND_SERVICE) != 0) return "Checking For Upgrades";
-    if ((link.kind & KIND_SEED) != 0) return "Searching for Threads";
-    if ((link.kind & KIND_PICTURE) == 0) return format_text("Connecting to %s", link.url.c_str());
-    if (downloading(app)) return format_text("Downloading %s", link.title.c_str());
+    if ((link.status & STATUS_MOVED) != 0)
+        return format_text("Document Moved to %s", link.url.c_str());
+    if ((link.kind & KIND_SERVICE) != 0)
+        return "Checking For Upgrades";
+    if ((link.kind & KIND_SEED) != 0)
+        return "Searching for Threads";
+    if ((link.kind & KIND_PICTURE) == 0)
+        return format_text("Connecting to %s", link.url.c_str());
+    if (downloading(app))
+        return format_text("Downloading %s", link.title.c_str());
     return format_text("Verifying %s", link.title.c_str());
 }
 
 void connected_step(AppState& app, int slot) {
     HoundSlot& hound = slot_at(app, slot);
-    if (!hound.link) return;
+    if (!hound.link)
+        return;
     const LinkRecord& link = *hound.link;
     const std::string request = compose_request(link, app.settings.proxy);
     hound_status(app, slot, "Requesting Object Header");
@@ -110,7 +116,8 @@ void connected_step(AppState& app, int slot) {
 // left free. std::vector grows its storage geometrically underneath, so a
 // long download costs linear time, and the new bytes are zero.
 bool make_room(HoundSlot& hound) {
-    if (hound.received + GROWTH_MARGIN <= hound.buffer.size()) return true;
+    if (hound.received + GROWTH_MARGIN <= hound.buffer.size())
+        return true;
     try {
         hound.buffer.resize(hound.buffer.size() + GROWTH_STEP);
     } catch (const std::bad_alloc&) {
@@ -119,7 +126,9 @@ bool make_room(HoundSlot& hound) {
     return true;
 }
 
-bool is_plain_text_byte(unsigned char c) { return (c >= 32 && c <= 126) || (c >= 9 && c <= 13); }
+bool is_plain_text_byte(unsigned char c) {
+    return (c >= 32 && c <= 126) || (c >= 9 && c <= 13);
+}
 
 // The data as a NUL-terminated text would read it: up to the first zero byte.
 std::string_view as_text(const HoundSlot& hound, std::size_t from, std::size_t end) {
@@ -132,20 +141,25 @@ std::string_view as_text(const HoundSlot& hound, std::size_t from, std::size_t e
 bool looks_binary(HoundSlot& hound, std::size_t before, std::size_t end) {
     LinkRecord& link = *hound.link;
     const std::size_t header_end = as_text(hound, 0, end).find(HEADER_END);
-    if (header_end == npos && before <= HEADER_SEARCH_LIMIT) return false;
+    if (header_end == npos && before <= HEADER_SEARCH_LIMIT)
+        return false;
     link.kind |= KIND_HEADER_SEEN;
     const std::size_t start = header_end == npos ? 0 : header_end;
-    if (contains_nocase(as_text(hound, start, end), "<HTML>")) return false;
+    if (contains_nocase(as_text(hound, start, end), "<HTML>"))
+        return false;
     const std::size_t window = std::min(BINARY_CHECK_WINDOW, end - start);
     for (std::size_t i = start; i < start + window; ++i)
-        if (!is_plain_text_byte(static_cast<unsigned char>(hound.buffer[i]))) return true;
+        if (!is_plain_text_byte(static_cast<unsigned char>(hound.buffer[i])))
+            return true;
     return false;
 }
 
 bool wants_verification(const AppState& app, const HoundSlot& hound) {
     const LinkRecord& link = *hound.link;
-    const bool wanted = app.project.verify != 0 || app.hunt_mode != HuntMode::Hunt || app.project.download != 0;
-    return wanted && (link.kind & KIND_PICTURE) != 0 && (link.kind & KIND_VERIFIED) == 0 && hound.received >= 1;
+    const bool wanted =
+        app.project.verify != 0 || app.hunt_mode != HuntMode::Hunt || app.project.download != 0;
+    return wanted && (link.kind & KIND_PICTURE) != 0 && (link.kind & KIND_VERIFIED) == 0 &&
+           hound.received >= 1;
 }
 
 // The bytes read so far failed to become a whole response.
@@ -178,15 +192,19 @@ void end_of_transfer(AppState& app, int slot) {
         free_slot(app, slot);
         return;
     }
-    hound_status(app, slot, format_text("Transferred %li Bytes", static_cast<long>(hound.received)));
+    hound_status(app, slot,
+                 format_text("Transferred %li Bytes", static_cast<long>(hound.received)));
     handle_response(app, slot);
 }
 
 void receiving_step(AppState& app, int slot) {
     HoundSlot& hound = slot_at(app, slot);
-    if (!hound.link) return;
+    if (!hound.link)
+        return;
     if (hound.received + READ_PIECE > MAX_RESPONSE_BYTES) {
-        hound_status(app, slot, format_text("Response Too Large (%li Bytes)", static_cast<long>(hound.received)));
+        hound_status(
+            app, slot,
+            format_text("Response Too Large (%li Bytes)", static_cast<long>(hound.received)));
         read_failed(app, slot);
         return;
     }
@@ -197,12 +215,14 @@ void receiving_step(AppState& app, int slot) {
     char chunk[READ_PIECE];
     const IoResult read = app.platform->receive(hound.socket, chunk, sizeof chunk);
     if (read.failed()) {
-        if (read.error == ERROR_WOULD_BLOCK) return;
+        if (read.error == ERROR_WOULD_BLOCK)
+            return;
         hound_status(app, slot, format_text("Winsock Error (%i)", read.error));
         read_failed(app, slot);
         return;
     }
-    const std::size_t n = read.count > 0 ? std::min(static_cast<std::size_t>(read.count), sizeof chunk) : 0;
+    const std::size_t n =
+        read.count > 0 ? std::min(static_cast<std::size_t>(read.count), sizeof chunk) : 0;
     hound.ticks = 0;
     LinkRecord& link = *hound.link;
     link.status &= ~STATUS_TIMED_OUT;
@@ -220,15 +240,18 @@ void receiving_step(AppState& app, int slot) {
         app.counters.totalBytes += static_cast<std::int64_t>(n);
         refresh_counters(app);
     }
-    if (wants_verification(app, hound) && picture_check(app, slot) == PictureCheck::Ended) return;
+    if (wants_verification(app, hound) && picture_check(app, slot) == PictureCheck::Ended)
+        return;
     // The picture check may have closed the slot without ending the transfer.
-    if (hound.socket == 0 || !hound.link) return;
+    if (hound.socket == 0 || !hound.link)
+        return;
     const bool media_download = downloading(app) && (link.kind & KIND_MEDIA) != 0;
     const bool page_cut = hound.received > PAGE_CUT_BYTES && !media_download;
     if (n > 0 && !page_cut) {
         const long shown = static_cast<long>(hound.received);
         hound_status(app, slot,
-                     media_download ? format_text("Downloading: %li", shown) : format_text("Reading: %li", shown));
+                     media_download ? format_text("Downloading: %li", shown)
+                                    : format_text("Reading: %li", shown));
         return;
     }
     end_of_transfer(app, slot);
@@ -257,8 +280,10 @@ std::string compose_request(const LinkRecord& link, std::string_view proxy) {
     request += " HTTP/1.0\r\n";
     request += "Connection: close\r\n";
     request += "User-Agent: Mozilla/4.0 [en] (Win95; I)\r\n";
-    if (url.find("//") != std::string::npos) request += "Host: " + site_text(url) + "\r\n";
-    if ((link.kind & KIND_SERVICE) != 0) request += "Pragma: no-cache\r\n";
+    if (url.find("//") != std::string::npos)
+        request += "Host: " + site_text(url) + "\r\n";
+    if ((link.kind & KIND_SERVICE) != 0)
+        request += "Pragma: no-cache\r\n";
     request += "Accept: */*\r\n";
     request += "Accept-Charset: iso-8859-1,*,utf-8\r\n";
     request += "\r\n";
@@ -266,15 +291,18 @@ std::string compose_request(const LinkRecord& link, std::string_view proxy) {
 }
 
 void run_step(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return;
-    if (app.depth > MAX_STEP_DEPTH || app.stop_flag || app.platform == nullptr) return;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return;
+    if (app.depth > MAX_STEP_DEPTH || app.stop_flag || app.platform == nullptr)
+        return;
     HoundSlot& hound = slot_at(app, slot);
     if (hound.socket == 0 && hound.state != HoundState::Idle) {
         hound.state = HoundState::Idle;
         return;
     }
     DepthGuard depth(app.depth);
-    if (hound.ticks != TICKS_RETRY && hound.state != HoundState::Receiving) hound.ticks = 0;
+    if (hound.ticks != TICKS_RETRY && hound.state != HoundState::Receiving)
+        hound.ticks = 0;
     switch (hound.state) {
         case HoundState::Idle:
             idle_step(app, slot);
