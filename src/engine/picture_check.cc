@@ -43,8 +43,10 @@ PictureCheck end_transfer(AppState& app, int slot) {
 // With Skip during a download: a picture already in the download directory is
 // not fetched any further.
 PictureCheck skip_if_saved_before(AppState& app, int slot) {
-    if (!app.project.skip) return PictureCheck::Continue;
-    if (!existing_file_check(app, slot)) return PictureCheck::Continue;
+    if (!app.project.skip)
+        return PictureCheck::Continue;
+    if (!existing_file_check(app, slot))
+        return PictureCheck::Continue;
     // The check has closed the slot already.
     refresh_counters(app);
     wake(app);
@@ -59,12 +61,15 @@ PictureCheck size_passed(AppState& app, int slot) {
                              static_cast<int>(link.height)));
     // In a download run the count goes up when the file is saved; outside a
     // hunt run the picture moves from "pictures" to "verified".
-    if (app.hunt_mode != HuntMode::Download) ++app.counters.verified;
-    if (app.hunt_mode != HuntMode::Hunt) --app.counters.pictures;
+    if (app.hunt_mode != HuntMode::Download)
+        ++app.counters.verified;
+    if (app.hunt_mode != HuntMode::Hunt)
+        --app.counters.pictures;
     link.kind |= KIND_VERIFIED;
     store_picture_line(app, link);
     add_library_entry(app, hound, true);
-    if (!is_downloading(app)) return end_transfer(app, slot);
+    if (!is_downloading(app))
+        return end_transfer(app, slot);
     return skip_if_saved_before(app, slot);
 }
 
@@ -80,10 +85,16 @@ PictureCheck size_failed(AppState& app, int slot) {
 
 }  // namespace
 
+std::size_t picture_header_end(std::string_view response) {
+    return response.substr(0, PICTURE_HEADER_MAX).find(HEADER_END);
+}
+
 PictureCheck picture_check(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return PictureCheck::Continue;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return PictureCheck::Continue;
     HoundSlot& hound = app.slots[static_cast<std::size_t>(slot)];
-    if (!hound.link) return PictureCheck::Continue;
+    if (!hound.link)
+        return PictureCheck::Continue;
     LinkRecord& link = *hound.link;
 
     if (hound.received > VERIFY_BYTE_LIMIT && !is_downloading(app)) {
@@ -95,10 +106,11 @@ PictureCheck picture_check(AppState& app, int slot) {
     }
 
     const std::string_view data = received_bytes(hound);
-    const std::size_t header_end = data.find(HEADER_END);
+    const std::size_t header_end = picture_header_end(data);
     if (header_end == std::string_view::npos ||
         data.size() < header_end + HEADER_END.size() + MIN_BODY_BYTES) {
-        if (is_downloading(app)) return skip_if_saved_before(app, slot);
+        if (is_downloading(app))
+            return skip_if_saved_before(app, slot);
         return PictureCheck::Continue;
     }
 
@@ -114,15 +126,18 @@ PictureCheck picture_check(AppState& app, int slot) {
     const std::string_view body = data.substr(header_end + HEADER_END.size());
     if (contains_nocase(link.url, ".gif")) {
         const ProbeResult result = gif_probe(body, link.width, link.height);
-        if (result == ProbeResult::NeedMoreData) return PictureCheck::Continue;
+        if (result == ProbeResult::NeedMoreData)
+            return PictureCheck::Continue;
         if (result == ProbeResult::UnknownFormat) {
             hound_status(app, slot, "Unknown GIF format");
             return end_transfer(app, slot);
         }
-        if (result == ProbeResult::Failed) return end_transfer(app, slot);
+        if (result == ProbeResult::Failed)
+            return end_transfer(app, slot);
     } else if (contains_nocase(link.url, ".jpg")) {
         const ProbeResult result = jpeg_probe(body, link.width, link.height);
-        if (result == ProbeResult::NeedMoreData) return PictureCheck::Continue;
+        if (result == ProbeResult::NeedMoreData)
+            return PictureCheck::Continue;
         if (result != ProbeResult::Found) {
             hound_status(app, slot, "Unknown JPEG Format - Skipped");
             return end_transfer(app, slot);

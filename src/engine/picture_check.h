@@ -17,6 +17,10 @@ enum class PictureCheck { Continue, Ended };
 enum class ProbeResult { Found, NeedMoreData, UnknownFormat, Failed };
 
 inline constexpr std::size_t VERIFY_BYTE_LIMIT = 10048;
+// The response header of a picture is looked for in this many bytes only:
+// the check runs after every read, and searching a long download from its
+// start each time would cost more with every read.
+inline constexpr std::size_t PICTURE_HEADER_MAX = 65536;
 // Largest GIF screen side taken for real.
 inline constexpr std::int32_t GIF_MAX_SIDE = 4096;
 // Sizes outside 1..PICTURE_MAX_SIDE are no size: they would not fit the
@@ -27,6 +31,10 @@ inline constexpr std::int32_t PICTURE_MAX_SIDE = 99999;
 // slot's link is a picture without KIND_VERIFIED). Ended: the transfer is
 // over (slot closed, Hounds woken); Continue: keep reading.
 PictureCheck picture_check(AppState& app, int slot);
+
+// Offset of the first CR LF CR LF in the response, looked for within its
+// first PICTURE_HEADER_MAX bytes; npos when there is none.
+std::size_t picture_header_end(std::string_view response);
 
 // The probes over the body bytes received so far. Both set width and height
 // to 0 first and write the size only on Found. They never read past `body`:

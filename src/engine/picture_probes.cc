@@ -19,6 +19,8 @@ constexpr std::size_t FRAME_SIZE_END = 9;
 // The walk and the scan want this many bytes from a marker before they look
 // at it: the marker, its code and the segment length, with room to spare.
 constexpr std::size_t MARKER_WINDOW = 5;
+// Real pictures carry a few dozen segments before their frame header.
+constexpr int JPEG_MAX_SEGMENTS = 1000;
 
 unsigned char byte_at(std::string_view bytes, std::size_t pos) {
     return static_cast<unsigned char>(bytes[pos]);
@@ -43,19 +45,23 @@ bool is_usable_size(std::int32_t width, std::int32_t height) {
 // Reads height and width from the frame header whose marker is at `marker`.
 ProbeResult read_frame_size(std::string_view body, std::size_t marker, std::int32_t& width,
                             std::int32_t& height) {
-    if (marker + FRAME_SIZE_END > body.size()) return ProbeResult::NeedMoreData;
+    if (marker + FRAME_SIZE_END > body.size())
+        return ProbeResult::NeedMoreData;
     const std::int32_t h = signed_16_be(body, marker + 5);
     const std::int32_t w = signed_16_be(body, marker + 7);
     // A frame of no height (defined later by the picture data) or of a side
     // that reads as negative has no size we could store.
-    if (!is_usable_size(w, h)) return ProbeResult::UnknownFormat;
+    if (!is_usable_size(w, h))
+        return ProbeResult::UnknownFormat;
     width = w;
     height = h;
     return ProbeResult::Found;
 }
 
 // True when fewer than MARKER_WINDOW bytes are left from `pos`.
-bool near_end(std::string_view body, std::size_t pos) { return pos + MARKER_WINDOW > body.size(); }
+bool near_end(std::string_view body, std::size_t pos) {
+    return pos + MARKER_WINDOW > body.size();
+}
 
 // The byte search for a frame header, used when the marker walk meets bytes
 // that are not a marker. Running out of received data ends it: the picture
@@ -64,13 +70,17 @@ ProbeResult marker_scan(std::string_view body, std::int32_t& width, std::int32_t
     std::size_t pos = 2;
     for (;;) {
         while (!near_end(body, pos) && byte_at(body, pos) != MARKER) ++pos;
-        if (near_end(body, pos)) return ProbeResult::UnknownFormat;
+        if (near_end(body, pos))
+            return ProbeResult::UnknownFormat;
         // On over a run of fill bytes to the last 0xFF.
         while (!near_end(body, pos) && byte_at(body, pos + 1) == MARKER) ++pos;
-        if (near_end(body, pos)) return ProbeResult::UnknownFormat;
+        if (near_end(body, pos))
+            return ProbeResult::UnknownFormat;
         const unsigned char code = byte_at(body, pos + 1);
-        if (code == END_OF_IMAGE) return ProbeResult::UnknownFormat;
-        if (is_frame_header(code)) return read_frame_size(body, pos, width, height);
+        if (code == END_OF_IMAGE)
+            return ProbeResult::UnknownFormat;
+        if (is_frame_header(code))
+            return read_frame_size(body, pos, width, height);
         pos += 2;
     }
 }
@@ -80,14 +90,18 @@ ProbeResult marker_scan(std::string_view body, std::int32_t& width, std::int32_t
 ProbeResult gif_probe(std::string_view body, std::int32_t& width, std::int32_t& height) {
     width = 0;
     height = 0;
-    if (body.size() < 3) return ProbeResult::NeedMoreData;
-    if (!starts_with_nocase(body, "GIF")) return ProbeResult::UnknownFormat;
-    if (body.size() < 10) return ProbeResult::NeedMoreData;
+    if (body.size() < 3)
+        return ProbeResult::NeedMoreData;
+    if (!starts_with_nocase(body, "GIF"))
+        return ProbeResult::UnknownFormat;
+    if (body.size() < 10)
+        return ProbeResult::NeedMoreData;
     const std::int32_t w = signed_16_le(body, 6);
     const std::int32_t h = signed_16_le(body, 8);
     // Screens above 4096 pixels are not believed, and one that reads as 0 or
     // negative has no size at all.
-    if (w < 1 || h < 1 || w > GIF_MAX_SIDE || h > GIF_MAX_SIDE) return ProbeResult::Failed;
+    if (w < 1 || h < 1 || w > GIF_MAX_SIDE || h > GIF_MAX_SIDE)
+        return ProbeResult::Failed;
     width = w;
     height = h;
     return ProbeResult::Found;
@@ -96,26 +110,39 @@ ProbeResult gif_probe(std::string_view body, std::int32_t& width, std::int32_t& 
 ProbeResult jpeg_probe(std::string_view body, std::int32_t& width, std::int32_t& height) {
     width = 0;
     height = 0;
-    if (body.empty() || byte_at(body, 0) != MARKER) return ProbeResult::NeedMoreData;
+    if (body.empty() || byte_at(body, 0) != MARKER)
+        return ProbeResult::NeedMoreData;
 
     // The marker walk: from segment to segment by their lengths. The start of
     // image marker's second byte is not looked at.
     std::size_t pos = 2;
-    for (;;) {
-        if (pos >= body.size()) return ProbeResult::NeedMoreData;
-        if (byte_at(body, pos) != MARKER) return marker_scan(body, width, height);
-        if (pos + 1 >= body.size()) return ProbeResult::NeedMoreData;
+    for (int segments = 0;; ++segments) {
+        // The probe runs again on every read of a download: a stream of tiny
+        // segments must not make each run longer than the last.
+        if (segments > JPEG_MAX_SEGMENTS)
+            return ProbeResult::UnknownFormat;
+        if (pos >= body.size())
+            return ProbeResult::NeedMoreData;
+        if (byte_at(body, pos) != MARKER)
+            return marker_scan(body, width, height);
+        if (pos + 1 >= body.size())
+            return ProbeResult::NeedMoreData;
         const unsigned char code = byte_at(body, pos + 1);
-        if (code == END_OF_IMAGE) return ProbeResult::NeedMoreData;
-        if (is_frame_header(code)) return read_frame_size(body, pos, width, height);
-        if (pos + 4 > body.size()) return ProbeResult::NeedMoreData;
+        if (code == END_OF_IMAGE)
+            return ProbeResult::NeedMoreData;
+        if (is_frame_header(code))
+            return read_frame_size(body, pos, width, height);
+        if (pos + 4 > body.size())
+            return ProbeResult::NeedMoreData;
         const std::int32_t length = signed_16_be(body, pos + 2);
         // A segment length counts its own two bytes, so anything below 2 is
         // damage; the walk would stand still or run backwards. Such bytes
         // are searched instead, which always moves forward.
-        if (length < 2) return marker_scan(body, width, height);
+        if (length < 2)
+            return marker_scan(body, width, height);
         pos += 2 + static_cast<std::size_t>(length);
-        if (near_end(body, pos)) return ProbeResult::NeedMoreData;
+        if (near_end(body, pos))
+            return ProbeResult::NeedMoreData;
     }
 }
 

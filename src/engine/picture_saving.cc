@@ -8,6 +8,7 @@
 
 #include "engine/hunt_control.h"
 #include "engine/hunt_display.h"
+#include "engine/picture_check.h"
 #include "links/hunt_file_ops.h"
 #include "shell/app_state.h"
 #include "support/files.h"
@@ -26,11 +27,14 @@ std::optional<std::string> download_directory(const AppState& app) {
     std::string directory = app.project.directory;
     // A longer directory cut to its first 250 characters would be some other
     // directory, or no directory at all: nothing is saved then.
-    if (directory.size() > DOWNLOAD_DIRECTORY_MAX) return std::nullopt;
-    if (directory.find('\0') != std::string::npos) return std::nullopt;
+    if (directory.size() > DOWNLOAD_DIRECTORY_MAX)
+        return std::nullopt;
+    if (directory.find('\0') != std::string::npos)
+        return std::nullopt;
     // The name is joined straight to the directory; a hand-edited project may
     // lack the separator, and the picture would then land beside the directory.
-    if (!directory.empty() && directory.back() != '/') directory += '/';
+    if (!directory.empty() && directory.back() != '/')
+        directory += '/';
     return directory;
 }
 
@@ -38,10 +42,13 @@ std::optional<std::string> download_directory(const AppState& app) {
 // the download directory.
 std::optional<std::string> picture_file_name(std::string_view url) {
     const std::size_t slash = url.rfind('/');
-    if (slash == std::string_view::npos) return std::nullopt;
+    if (slash == std::string_view::npos)
+        return std::nullopt;
     const std::string_view name = url.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
-    if (name.find('\0') != std::string_view::npos) return std::nullopt;
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    if (name.find('\0') != std::string_view::npos)
+        return std::nullopt;
     return std::string(name);
 }
 
@@ -56,14 +63,16 @@ std::optional<std::string> free_rename_path(const std::string& directory, std::s
                                             std::string_view url) {
     for (int n = 1; n <= RENAME_ATTEMPTS; ++n) {
         std::string candidate = directory + rename_candidate(name, url, n);
-        if (!file_exists(candidate)) return candidate;
+        if (!file_exists(candidate))
+            return candidate;
     }
     return std::nullopt;
 }
 
 bool write_whole_file(const std::string& path, std::string_view bytes) {
     FileHandle file = open_file(path, "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     // Closing flushes: a full disk shows here, not in the write.
     const bool closed = std::fclose(file.release()) == 0;
@@ -75,8 +84,10 @@ bool write_whole_file(const std::string& path, std::string_view bytes) {
 std::optional<std::string> picture_path(const AppState& app, std::string_view url) {
     const std::optional<std::string> directory = download_directory(app);
     const std::optional<std::string> name = picture_file_name(url);
-    if (!directory || !name) return std::nullopt;
-    if (directory->size() + name->size() >= PICTURE_PATH_LIMIT) return std::nullopt;
+    if (!directory || !name)
+        return std::nullopt;
+    if (directory->size() + name->size() >= PICTURE_PATH_LIMIT)
+        return std::nullopt;
     return *directory + *name;
 }
 
@@ -86,7 +97,8 @@ void store_picture_line(AppState& app, LinkRecord& link) {
         return;
     }
     const std::int64_t offset = append_link_line(app, link);
-    if (offset >= 1) link.offset = offset;
+    if (offset >= 1)
+        link.offset = offset;
 }
 
 std::string rename_candidate(std::string_view file_name, std::string_view url, int n) {
@@ -104,12 +116,15 @@ std::string rename_candidate(std::string_view file_name, std::string_view url, i
 }
 
 bool existing_file_check(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return false;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return false;
     HoundSlot& hound = app.slots[static_cast<std::size_t>(slot)];
-    if (!hound.link) return false;
+    if (!hound.link)
+        return false;
     LinkRecord& link = *hound.link;
     const std::optional<std::string> path = picture_path(app, link.url);
-    if (!path || !file_exists(*path)) return false;
+    if (!path || !file_exists(*path))
+        return false;
 
     hound_status(app, slot, "Duplicate Filename (Skipped)");
     ++app.counters.verified;
@@ -120,26 +135,32 @@ bool existing_file_check(AppState& app, int slot) {
 }
 
 void save_picture(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return;
     HoundSlot& hound = app.slots[static_cast<std::size_t>(slot)];
-    if (!hound.link) return;
+    if (!hound.link)
+        return;
     LinkRecord& link = *hound.link;
 
     const std::string_view data = received_bytes(hound);
-    const std::size_t header_end = data.find(HEADER_END);
-    if (header_end == std::string_view::npos) return;
+    const std::size_t header_end = picture_header_end(data);
+    if (header_end == std::string_view::npos)
+        return;
     const std::string_view body = data.substr(header_end + HEADER_END.size());
 
     const std::optional<std::string> wanted = picture_path(app, link.url);
-    if (!wanted) return;
+    if (!wanted)
+        return;
     std::string path = *wanted;
     bool writable = true;
     if (!app.project.overwrite && file_exists(path)) {
         const std::string directory = *download_directory(app);
         const std::optional<std::string> renamed =
             free_rename_path(directory, std::string_view(path).substr(directory.size()), link.url);
-        if (renamed) path = *renamed;
-        else writable = false;
+        if (renamed)
+            path = *renamed;
+        else
+            writable = false;
     }
     if (!writable || !write_whole_file(path, body)) {
         app.ui.message_box("Error", format_text("Unable to write to %s", path.c_str()));

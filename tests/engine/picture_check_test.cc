@@ -79,9 +79,11 @@ TEST(PictureProbes, RealFilesAnswerOnceTheirBytesHaveArrivedAndNeverChangeTheirM
                 ASSERT_EQ(a.result, c.final_result) << "at " << size;
                 EXPECT_EQ(a.width, c.width);
                 EXPECT_EQ(a.height, c.height);
-                if (first_answer == 0) first_answer = size;
+                if (first_answer == 0)
+                    first_answer = size;
             }
-            if (size == file.size()) break;
+            if (size == file.size())
+                break;
         }
         ASSERT_NE(first_answer, 0u) << "no answer from the whole file";
         EXPECT_GT(first_answer, c.answered_after_at_least);
@@ -123,6 +125,8 @@ std::string frame(int w, int h) {
 TEST(PictureProbes, HostileJpegBytesEndWithoutReadingPastThem) {
     const std::string soi = bytes({0xFF, 0xD8});
     const std::string filler(64, 'x');
+    std::string tiny_segments;
+    for (int i = 0; i < 1100; ++i) tiny_segments += bytes({0xFF, 0xE0, 0x00, 0x02});
     struct Case {
         const char* what;
         std::string body;
@@ -132,10 +136,11 @@ TEST(PictureProbes, HostileJpegBytesEndWithoutReadingPastThem) {
     const Case cases[] = {
         {"frame after a segment", soi + bytes({0xFF, 0xE0, 0x00, 0x04, 1, 2}) + frame(640, 480),
          ProbeResult::Found, 640},
-        {"frame found by the search after junk", soi + "junk" + bytes({0xFF, 0xFF, 0xFF}) +
-                                                      frame(640, 480).substr(1),
-         ProbeResult::Found, 640},
-        {"frame header cut short", soi + frame(640, 480).substr(0, 7), ProbeResult::NeedMoreData, 0},
+        {"frame found by the search after junk",
+         soi + "junk" + bytes({0xFF, 0xFF, 0xFF}) + frame(640, 480).substr(1), ProbeResult::Found,
+         640},
+        {"frame header cut short", soi + frame(640, 480).substr(0, 7), ProbeResult::NeedMoreData,
+         0},
         {"segment longer than what arrived", soi + bytes({0xFF, 0xFE, 0x7F, 0xFF}) + filler,
          ProbeResult::NeedMoreData, 0},
         {"end of image before any frame", soi + bytes({0xFF, 0xD9}) + filler,
@@ -152,6 +157,8 @@ TEST(PictureProbes, HostileJpegBytesEndWithoutReadingPastThem) {
         {"frame whose width reads as negative", soi + frame(0x9000, 480) + filler,
          ProbeResult::UnknownFormat, 0},
         {"only the start of image", soi, ProbeResult::NeedMoreData, 0},
+        {"a stream of empty segments", soi + tiny_segments + frame(640, 480),
+         ProbeResult::UnknownFormat, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

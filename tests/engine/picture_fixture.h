@@ -54,7 +54,8 @@ protected:
         link.kind = LINK_KIND_PICTURE;
         link.width = width;
         link.height = height;
-        if (stored) link.offset = append_link_line(app, link);
+        if (stored)
+            link.offset = append_link_line(app, link);
         int error = 0;
         hound.socket = platform.create_socket(error);
         hound.state = HoundState::Receiving;
@@ -90,7 +91,8 @@ protected:
         std::string line;
         while (read_line(file.get(), line)) {
             LinkRecord r;
-            if (parse_link_line(line, r)) records.push_back(std::move(r));
+            if (parse_link_line(line, r))
+                records.push_back(std::move(r));
         }
         return records;
     }
