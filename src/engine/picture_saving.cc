@@ -57,8 +57,8 @@ std::string_view received_bytes(const HoundSlot& hound) {
     return std::string_view(hound.buffer.data(), n);
 }
 
-// The first free name for the picture when `path` is taken; nullopt when
-// every candidate is taken too.
+// The first Rename candidate for `name` that no file in `directory` holds;
+// nullopt when every candidate is taken.
 std::optional<std::string> free_rename_path(const std::string& directory, std::string_view name,
                                             std::string_view url) {
     for (int n = 1; n <= RENAME_ATTEMPTS; ++n) {
