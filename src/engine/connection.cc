@@ -20,11 +20,14 @@ constexpr std::size_t ADDRESS_MAX = 19;
 constexpr std::size_t TITLE_MAX = 50;
 constexpr long HIGHEST_PORT = 65535;
 
-HoundSlot& slot_at(AppState& app, int slot) { return app.slots[static_cast<std::size_t>(slot)]; }
+HoundSlot& slot_at(AppState& app, int slot) {
+    return app.slots[static_cast<std::size_t>(slot)];
+}
 
 void resolved(AppState& app, int slot, std::string address) {
     HoundSlot& hound = slot_at(app, slot);
-    if (address.size() > ADDRESS_MAX) address.resize(ADDRESS_MAX);
+    if (address.size() > ADDRESS_MAX)
+        address.resize(ADDRESS_MAX);
     hound.address = std::move(address);
     hound.state = HoundState::Resolved;
     run_step(app, slot);
@@ -34,17 +37,20 @@ std::string dotted_text(std::uint32_t address) {
     in_addr in{};
     in.s_addr = address;
     char text[INET_ADDRSTRLEN] = {};
-    if (::inet_ntop(AF_INET, &in, text, sizeof text) == nullptr) return {};
+    if (::inet_ntop(AF_INET, &in, text, sizeof text) == nullptr)
+        return {};
     return text;
 }
 
 }  // namespace
 
 void start_lookup(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return;
     HoundSlot& hound = slot_at(app, slot);
     // Without an address the slot waits for the time-out tick to give it up.
-    if (!hound.link || hound.link->url.empty()) return;
+    if (!hound.link || hound.link->url.empty())
+        return;
     LinkRecord& link = *hound.link;
     const std::string& proxy = app.settings.proxy;
     const std::string host = host_to_connect(link.url, proxy);
@@ -52,7 +58,8 @@ void start_lookup(AppState& app, int slot) {
         close_slot(app, slot);
         return;
     }
-    if (link.title.size() > TITLE_MAX) link.title.resize(TITLE_MAX);
+    if (link.title.size() > TITLE_MAX)
+        link.title.resize(TITLE_MAX);
     // The host is foreign text: it is only ever an argument, so a '%' in it
     // shows as it stands.
     hound_status(app, slot,
@@ -70,13 +77,16 @@ void start_lookup(AppState& app, int slot) {
 }
 
 void lookup_done(AppState& app, int slot, std::uint32_t address, int error) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return;
     HoundSlot& hound = slot_at(app, slot);
     // An answer for a lookup the slot no longer waits for (closed, abandoned
     // or replaced) belongs to no link.
-    if (!hound.lookup_pending) return;
+    if (!hound.lookup_pending)
+        return;
     hound.lookup_pending = false;
-    if (hound.state != HoundState::Busy || !hound.link) return;
+    if (hound.state != HoundState::Busy || !hound.link)
+        return;
     if (error != 0) {
         hound_status(app, slot, "Host Not Found");
         hound.link->status |= STATUS_HOST_NOT_FOUND;
@@ -87,13 +97,16 @@ void lookup_done(AppState& app, int slot, std::uint32_t address, int error) {
 }
 
 void connect_slot(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return;
     HoundSlot& hound = slot_at(app, slot);
-    if (!hound.link) return;
+    if (!hound.link)
+        return;
     LinkRecord& link = *hound.link;
     const int port = port_to_connect(link.url, app.settings.proxy, app.settings.port);
     in_addr parsed{};
-    if (::inet_pton(AF_INET, hound.address.c_str(), &parsed) != 1 || port < 1 || port > HIGHEST_PORT) {
+    if (::inet_pton(AF_INET, hound.address.c_str(), &parsed) != 1 || port < 1 ||
+        port > HIGHEST_PORT) {
         hound_status(app, slot, "Address translation error");
         close_slot(app, slot);
         return;
@@ -107,8 +120,10 @@ void connect_slot(AppState& app, int slot) {
         hound_status(app, slot, format_text("Winsock Error %i (%i)", watched, hound.socket));
         return;
     }
-    const int result = app.platform->connect_socket(hound.socket, hound.peer_address, hound.peer_port);
-    if (result == ERROR_WOULD_BLOCK) return;  // connect_done() follows
+    const int result =
+        app.platform->connect_socket(hound.socket, hound.peer_address, hound.peer_port);
+    if (result == ERROR_WOULD_BLOCK)
+        return;  // connect_done() follows
     app.platform->unwatch(hound.socket);
     if (result == 0) {
         // Connected at once: no completion event will come.

@@ -17,9 +17,13 @@ namespace snaphound {
 
 namespace {
 
-HoundSlot& slot_at(AppState& app, int slot) { return app.slots[static_cast<std::size_t>(slot)]; }
+HoundSlot& slot_at(AppState& app, int slot) {
+    return app.slots[static_cast<std::size_t>(slot)];
+}
 
-bool verify_or_download_run(const AppState& app) { return app.hunt_mode != HuntMode::Hunt; }
+bool verify_or_download_run(const AppState& app) {
+    return app.hunt_mode != HuntMode::Hunt;
+}
 
 void reset_per_hunt_state(AppState& app) {
     app.counters.totalBytes = 0;
@@ -39,7 +43,9 @@ void release_slot(AppState& app, int slot) {
 
 // The reports of a finished hunt are built here, between stopping the hunt
 // and telling the front end that it is over.
-void write_reports_for_finished_hunt(AppState& app) { (void)app; }
+void write_reports_for_finished_hunt(AppState& app) {
+    (void)app;
+}
 
 void finish_hunt(AppState& app) {
     hound_status(app, -1, "Hunt Complete");
@@ -63,10 +69,12 @@ void abandon_slot(AppState& app, int slot) {
     if (hound.received != 0) {
         close_slot(app, slot);
         // With verification on, a cut-off answer is not worth judging.
-        if (!app.project.verify) handle_response(app, slot);
+        if (!app.project.verify)
+            handle_response(app, slot);
         return;
     }
-    if (hound.link) hound.link->status |= STATUS_TIMED_OUT;
+    if (hound.link)
+        hound.link->status |= STATUS_TIMED_OUT;
     mark_bad(app, slot);
     run_step(app, slot);
 }
@@ -75,8 +83,10 @@ void abandon_slot(AppState& app, int slot) {
 
 int hounds_in_use(const AppState& app) {
     const int count = app.settings.packcount;
-    if (count < 1) return 1;
-    if (count > HOUND_SLOTS) return HOUND_SLOTS;
+    if (count < 1)
+        return 1;
+    if (count > HOUND_SLOTS)
+        return HOUND_SLOTS;
     return count;
 }
 
@@ -144,7 +154,8 @@ void shutdown_hunt(AppState& app) {
 }
 
 void close_slot(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return;
     HoundSlot& hound = slot_at(app, slot);
     hound.state = HoundState::Idle;
     hound.ticks = 0;
@@ -152,16 +163,19 @@ void close_slot(AppState& app, int slot) {
     // has given up.
     if (hound.lookup_pending) {
         hound.lookup_pending = false;
-        if (app.platform != nullptr) app.platform->cancel_lookup(slot);
+        if (app.platform != nullptr)
+            app.platform->cancel_lookup(slot);
     }
     if (hound.socket != 0) {
-        if (app.platform != nullptr) app.platform->close_socket(hound.socket);
+        if (app.platform != nullptr)
+            app.platform->close_socket(hound.socket);
         hound.socket = 0;
     }
 }
 
 void retire_slots(AppState& app, int count) {
-    if (count < 0) count = 0;
+    if (count < 0)
+        count = 0;
     for (int slot = count; slot < HOUND_SLOTS; ++slot) {
         hound_status(app, slot, "");
         close_slot(app, slot);
@@ -172,17 +186,21 @@ void retire_slots(AppState& app, int count) {
 void mark_bad(AppState& app, int slot) {
     HoundSlot& hound = slot_at(app, slot);
     hound.state = HoundState::Idle;
-    if (!hound.link) return;
+    if (!hound.link)
+        return;
     LinkRecord& link = *hound.link;
     link.status |= STATUS_BAD;
-    if ((link.kind & (KIND_SEED | KIND_SERVICE)) != 0) return;
-    if (app.hunt_mode == HuntMode::Hunt && (link.kind & KIND_RESERVED) == 0) ++app.counters.badLinks;
+    if ((link.kind & (KIND_SEED | KIND_SERVICE)) != 0)
+        return;
+    if (app.hunt_mode == HuntMode::Hunt && (link.kind & KIND_RESERVED) == 0)
+        ++app.counters.badLinks;
     refresh_counters(app);
     rewrite_link_line(app, link);
 }
 
 void wake(AppState& app) {
-    if (app.platform != nullptr) app.platform->post_wake();
+    if (app.platform != nullptr)
+        app.platform->post_wake();
 }
 
 void time_out_tick(AppState& app) {
@@ -210,16 +228,20 @@ void fast_tick(AppState& app) {
             // A second source of read notifications: a peer that has closed
             // shows up here even when no readable event comes.
             char chunk[READ_PIECE];
-            if (!app.platform->peek(hound.socket, chunk, sizeof chunk).failed()) run_step(app, slot);
+            if (!app.platform->peek(hound.socket, chunk, sizeof chunk).failed())
+                run_step(app, slot);
         }
-        if (hound.state == HoundState::Idle && app.running) run_step(app, slot);
+        if (hound.state == HoundState::Idle && app.running)
+            run_step(app, slot);
     }
 }
 
 void check_end_of_hunt(AppState& app) {
     for (const HoundSlot& hound : app.slots)
-        if (hound.state != HoundState::Idle) return;
-    if (app.platform == nullptr || !app.platform->timer_running(TIMER_TIMEOUT_TICK)) return;
+        if (hound.state != HoundState::Idle)
+            return;
+    if (app.platform == nullptr || !app.platform->timer_running(TIMER_TIMEOUT_TICK))
+        return;
     if (app.hunt_mode == HuntMode::Hunt && open_hunt_file(app) && !app.scheduler.second_sweep) {
         // Lines passed over by the relevance gate get one more chance.
         app.scheduler.second_sweep = true;

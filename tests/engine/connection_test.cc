@@ -59,7 +59,8 @@ TEST_F(Connection, WithAProxyEveryHoundContactsTheProxy) {
     EXPECT_TRUE(called("connect_socket 3 127.0.0.1:3128"));
     ASSERT_TRUE(platform.finish_connect(socket_of(0)));
     platform.pump();
-    EXPECT_TRUE(socket_state(0).sent.starts_with("GET http://www.sail.test:8081/boats.htm HTTP/1.0\r\n"));
+    EXPECT_TRUE(
+        socket_state(0).sent.starts_with("GET http://www.sail.test:8081/boats.htm HTTP/1.0\r\n"));
 }
 
 TEST_F(Connection, AHostNameWithAPercentSignShowsAsItStands) {

@@ -110,7 +110,8 @@ TEST_F(HuntLife, ShutdownSavesHeaderAndSettingsAndReleasesTheSlots) {
     EXPECT_EQ(hound(0).socket, 0);
     EXPECT_TRUE(hound(0).buffer.empty());
     EXPECT_TRUE(file_exists("shound.ini"));
-    EXPECT_NE(testing::read_file(app.project_path).substr(0, 680).find("lighthouse"), std::string::npos);
+    EXPECT_NE(testing::read_file(app.project_path).substr(0, 680).find("lighthouse"),
+              std::string::npos);
 }
 
 TEST_F(HuntLife, RetiredSlotsLoseTheirLinkAndConnection) {

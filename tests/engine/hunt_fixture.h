@@ -93,17 +93,20 @@ protected:
     std::vector<std::string> statuses_of(int slot) {
         std::vector<std::string> out;
         for (const auto& [s, text] : ui.statuses)
-            if (s == slot) out.push_back(text.substr(1));
+            if (s == slot)
+                out.push_back(text.substr(1));
         return out;
     }
     bool was_shown(int slot, const std::string& text) {
         for (const std::string& shown : statuses_of(slot))
-            if (shown == text) return true;
+            if (shown == text)
+                return true;
         return false;
     }
     bool called(const std::string& call) {
         for (const std::string& c : platform.calls)
-            if (c == call) return true;
+            if (c == call)
+                return true;
         return false;
     }
 
@@ -119,7 +122,8 @@ protected:
     void serve(int slot, const std::string& bytes, bool close = true) {
         const int socket = socket_of(slot);
         platform.arrive(socket, bytes);
-        if (close) platform.close_by_peer(socket);
+        if (close)
+            platform.close_by_peer(socket);
         platform.pump();
     }
 

@@ -20,8 +20,10 @@ using testing::PAGE_RESPONSE;
 std::string get_request(const std::string& target, const std::string& host, bool service = false) {
     std::string request = "GET " + target + " HTTP/1.0\r\nConnection: close\r\n" +
                           "User-Agent: Mozilla/4.0 [en] (Win95; I)\r\n";
-    if (!host.empty()) request += "Host: " + host + "\r\n";
-    if (service) request += "Pragma: no-cache\r\n";
+    if (!host.empty())
+        request += "Host: " + host + "\r\n";
+    if (service)
+        request += "Pragma: no-cache\r\n";
     return request + "Accept: */*\r\nAccept-Charset: iso-8859-1,*,utf-8\r\n\r\n";
 }
 
@@ -163,7 +165,8 @@ TEST_F(Transfer, AFailedReadEndsTheTransferWithWhatArrived) {
         const std::int64_t offset = add_link("http://host.test/");
         start();
         connect(0);
-        if (data_first) serve(0, PAGE_RESPONSE, false);
+        if (data_first)
+            serve(0, PAGE_RESPONSE, false);
         platform.fail_read(socket_of(0), 10054);
         platform.pump();
         EXPECT_TRUE(was_shown(0, "Winsock Error (10054)"));
@@ -299,7 +302,8 @@ TEST_F(Download, AResponseBeyondTheSizeLimitFails) {
     // As if the picture had been arriving for a very long time.
     hound(0).received = MAX_RESPONSE_BYTES - 100;
     serve(0, gif_picture(1000));
-    EXPECT_TRUE(was_shown(0, "Response Too Large (" + std::to_string(MAX_RESPONSE_BYTES - 100) + " Bytes)"));
+    EXPECT_TRUE(was_shown(
+        0, "Response Too Large (" + std::to_string(MAX_RESPONSE_BYTES - 100) + " Bytes)"));
     EXPECT_FALSE(platform.sockets[socket].open);
     EXPECT_FALSE(file_exists("endless.gif"));
 }
