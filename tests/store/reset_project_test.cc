@@ -14,7 +14,7 @@ namespace snaphound::testing {
 namespace {
 
 class ResetProject : public StoreTest {
-  protected:
+protected:
     void SetUp() override {
         StoreTest::SetUp();
         app.project_path = "p.hnt";

@@ -63,7 +63,7 @@ inline std::vector<LinkRecord> links_in(const std::string& path) {
 }
 
 class StoreTest : public TempDirTest {
-  protected:
+protected:
     RecordingUi ui;
     AppState app{ui};
 };

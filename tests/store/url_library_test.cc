@@ -16,7 +16,7 @@ namespace snaphound::testing {
 namespace {
 
 class UrlLibrary : public StoreTest {
-  protected:
+protected:
     void SetUp() override {
         StoreTest::SetUp();
         app.project_path = "p.hnt";
