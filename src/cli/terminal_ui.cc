@@ -1,17 +1,69 @@
 #include "cli/terminal_ui.h"
 
-#include <cstdio>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "support/text.h"
 
 namespace snaphound {
 
+namespace {
+
+constexpr int DEFAULT_WIDTH = 80;
+constexpr int HOUND_LINES = 20;
+
+// ANSI: cursor to the start of the line and the line erased; cursor up.
+constexpr const char* ERASE_LINE = "\r\x1b[2K";
+
+int terminal_width(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return DEFAULT_WIDTH;
+}
+
+// Status texts carry page titles and addresses: a control character from a
+// page (an escape sequence, say) must not reach the terminal as one. The C1
+// range counts too, since the texts are ISO 8859-1.
+std::string printable(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || (byte >= 0x7f && byte < 0xa0))
+            c = '?';
+    }
+    return out;
+}
+
+std::string hound_line(int slot, const std::string& text) {
+    return format_text("Hound %i:", slot + 1) + printable(text);
+}
+
+}  // namespace
+
+TerminalUi::TerminalUi()
+    : TerminalUi(stdout, stderr, ::isatty(STDOUT_FILENO) == 1, terminal_width(STDOUT_FILENO)) {}
+
+TerminalUi::TerminalUi(std::FILE* out, std::FILE* err, bool terminal, int width)
+    : out_(out), err_(err), terminal_(terminal), width_(width < 2 ? DEFAULT_WIDTH : width) {}
+
 void TerminalUi::message_box(const std::string& caption, const std::string& text) {
     (void)caption;
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(err_, "%s\n", printable(text).c_str());
+    std::fflush(err_);
+    // The message now stands below the live display: the next redraw starts
+    // a fresh block under it rather than overwriting it.
+    if (live()) {
+        lines_drawn_ = 0;
+        dirty_ = true;
+    }
 }
 
 // Nobody is there to answer: every question gets the cautious answer.
 bool TerminalUi::confirm(const std::string& caption, const std::string& text) {
-    std::fprintf(stderr, "%s: %s (answered No)\n", caption.c_str(), text.c_str());
+    message_box(caption, caption + ": " + text + " (answered No)");
     return false;
 }
 
@@ -21,12 +73,79 @@ void TerminalUi::hound_status(int slot, const std::string& text) {
     if (shown_status_[slot] == text)
         return;
     shown_status_[slot] = text;
-    std::printf("Hound %i:%s\n", slot + 1, text.c_str());
+    if (live()) {
+        dirty_ = true;
+        return;
+    }
+    std::fprintf(out_, "%s\n", hound_line(slot, text).c_str());
+    std::fflush(out_);
 }
 
 void TerminalUi::show_counters(const HuntCounters& counters, bool hunting) {
-    (void)counters;
     (void)hunting;
+    counters_ = counters;
+    dirty_ = true;
+}
+
+void TerminalUi::set_verified_label(const std::string& label) {
+    verified_label_ = label;
+    dirty_ = true;
+}
+
+void TerminalUi::hunt_finished() {
+    if (finished_handler_)
+        finished_handler_();
+}
+
+void TerminalUi::begin_hunt_display(int hounds) {
+    hounds_shown_ = std::clamp(hounds, 1, HOUND_LINES);
+    lines_drawn_ = 0;
+    dirty_ = true;
+}
+
+void TerminalUi::refresh_display() {
+    if (live() && dirty_)
+        redraw();
+}
+
+void TerminalUi::end_hunt_display() {
+    if (live())
+        redraw();
+    hounds_shown_ = 0;
+    lines_drawn_ = 0;
+}
+
+std::string TerminalUi::counter_line(const HuntCounters& c, const std::string& verified_label) {
+    return format_text("Pics: %li  Movies: %li  Links: %li  Visited Links: %li  ",
+                       c.shown_pictures() < 0 ? 0L : c.shown_pictures(), c.movies, c.links,
+                       c.shown_visited()) +
+           verified_label +
+           format_text(" %li  Bad Links: %li  Total Bytes: %lli  Pending Links: %li", c.verified,
+                       c.badLinks, static_cast<long long>(c.totalBytes), c.shown_pending());
+}
+
+// A line longer than the terminal would wrap and throw the cursor-up count off.
+std::string TerminalUi::fit_width(const std::string& line) const {
+    const std::size_t room = static_cast<std::size_t>(width_ - 1);
+    return line.size() > room ? line.substr(0, room) : line;
+}
+
+void TerminalUi::redraw() {
+    std::string block;
+    if (lines_drawn_ > 0)
+        block += format_text("\x1b[%iA", lines_drawn_);
+    for (int slot = 0; slot < hounds_shown_; ++slot) {
+        block += ERASE_LINE;
+        block += fit_width(hound_line(slot, shown_status_[slot]));
+        block += '\n';
+    }
+    block += ERASE_LINE;
+    block += fit_width(counter_line(counters_, verified_label_));
+    block += '\n';
+    std::fwrite(block.data(), 1, block.size(), out_);
+    std::fflush(out_);
+    lines_drawn_ = hounds_shown_ + 1;
+    dirty_ = false;
 }
 
 }  // namespace snaphound

@@ -19,7 +19,7 @@
 namespace snaphound {
 
 class TerminalUi : public Ui {
-  public:
+public:
     // Standard output and error; live display when standard output is a terminal.
     TerminalUi();
     // For tests: where lines go, whether `out` is a terminal and its width.
@@ -44,9 +44,10 @@ class TerminalUi : public Ui {
     void end_hunt_display();
 
     // The line that the live display shows under the Hounds.
-    static std::string counter_line(const HuntCounters& counters, const std::string& verified_label);
+    static std::string counter_line(const HuntCounters& counters,
+                                    const std::string& verified_label);
 
-  private:
+private:
     bool live() const { return terminal_ && hounds_shown_ > 0; }
     void redraw();
     std::string fit_width(const std::string& line) const;

@@ -1,0 +1,286 @@
+// hunt, verify and download: the commands that run the Hounds. Each loads the
+// project, applies its options as its dialog would, runs the hunt on Qt's
+// event loop until "Hunt Complete" (or Ctrl-C), and saves the project header
+// and "shound.ini" as the desktop program does at exit.
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_command.h"
+#include "cli/file_commands.h"
+#include "cli/hunt_options.h"
+#include "cli/terminal_ui.h"
+#include "engine/hunt_control.h"
+#include "engine/hunt_events.h"
+#include "links/search_engines.h"
+#include "page/keyword_query.h"
+#include "platform/qt/qt_platform.h"
+#include "shell/app_state.h"
+#include "store/project_file.h"
+#include "store/settings_file.h"
+#include "support/files.h"
+
+namespace snaphound {
+
+namespace {
+
+// The exit status after Ctrl-C, as a shell reports a program ended by SIGINT.
+constexpr int EXIT_CANCELLED = 130;
+// The live display is redrawn at most this often.
+constexpr int REDRAW_MS = 200;
+
+// Ctrl-C as a readable descriptor: SIGINT is blocked and read from a
+// signalfd, so the cancel runs on the event loop like any other event and
+// nothing happens inside a signal handler. Blocked before Qt starts any
+// thread, so that every thread inherits the mask.
+class InterruptWatch {
+public:
+    InterruptWatch() {
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        ::pthread_sigmask(SIG_BLOCK, &interrupt, &old_mask_);
+        fd_ = ::signalfd(-1, &interrupt, SFD_NONBLOCK | SFD_CLOEXEC);
+    }
+    ~InterruptWatch() {
+        drain();
+        if (fd_ >= 0)
+            ::close(fd_);
+        ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    int fd() const { return fd_; }
+    // Consumes the pending interrupts; true when there was one.
+    bool drain() {
+        if (fd_ < 0)
+            return false;
+        bool any = false;
+        signalfd_siginfo info;
+        while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
+        return any;
+    }
+
+private:
+    sigset_t old_mask_;
+    int fd_ = -1;
+};
+
+// Passes the platform's events to the Hounds and leaves the loop as soon as
+// the hunt is no longer running, whatever stopped it.
+class LoopEvents final : public EngineEvents {
+public:
+    explicit LoopEvents(AppState& app) : app_(app), hounds_(app) {}
+
+    void connect_done(int socket, int error) override {
+        hounds_.connect_done(socket, error);
+        leave_when_stopped();
+    }
+    void data_readable(int socket, int error) override {
+        hounds_.data_readable(socket, error);
+        leave_when_stopped();
+    }
+    void wake() override {
+        hounds_.wake();
+        leave_when_stopped();
+    }
+    void lookup_done(int slot, std::uint32_t address, int error) override {
+        hounds_.lookup_done(slot, address, error);
+        leave_when_stopped();
+    }
+    void timer(int id) override {
+        hounds_.timer(id);
+        leave_when_stopped();
+    }
+
+private:
+    void leave_when_stopped() {
+        if (!app_.running)
+            QCoreApplication::quit();
+    }
+
+    AppState& app_;
+    HuntEvents hounds_;
+};
+
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr)
+        return path;
+    const std::string directory = buffer;
+    return path.empty() ? directory : directory + "/" + path;
+}
+
+// The desktop program remembers the project in use; the default project is
+// remembered only once another one has been used.
+void remember_project(AppState& app) {
+    if (!app.settings.project.empty() || app.project_path != DEFAULT_PROJECT)
+        app.settings.project = app.project_path;
+}
+
+void print_where_things_are(const AppState& app) {
+    std::printf("Project: %s\n", absolute_path(app.project_path).c_str());
+    std::printf("Working directory: %s\n", absolute_path("").c_str());
+}
+
+// Runs the hunt that the options have prepared until it completes or is
+// cancelled, then saves as the desktop program does at exit.
+int run_hunt_loop(AppState& app) {
+    InterruptWatch interrupts;
+    int argc = 1;
+    char program[] = "snaphound-cli";
+    char* argv[] = {program, nullptr};
+    QCoreApplication qt(argc, argv);
+
+    QtPlatform platform;
+    LoopEvents events(app);
+    platform.set_events(&events);
+    app.platform = &platform;
+
+    TerminalUi* terminal = dynamic_cast<TerminalUi*>(&app.ui);
+    if (terminal != nullptr) {
+        terminal->on_hunt_finished([] { QCoreApplication::quit(); });
+        terminal->begin_hunt_display(hounds_in_use(app));
+    }
+    QTimer redraw;
+    if (terminal != nullptr && terminal->terminal()) {
+        QObject::connect(&redraw, &QTimer::timeout, [terminal] { terminal->refresh_display(); });
+        redraw.start(REDRAW_MS);
+    }
+
+    bool cancelled = false;
+    std::optional<QSocketNotifier> interrupt_notifier;
+    if (interrupts.fd() >= 0) {
+        interrupt_notifier.emplace(interrupts.fd(), QSocketNotifier::Read);
+        QObject::connect(&*interrupt_notifier, &QSocketNotifier::activated, [&] {
+            if (!interrupts.drain())
+                return;
+            cancelled = true;
+            if (app.running)
+                cancel_hunt(app);
+            QCoreApplication::quit();
+        });
+    }
+
+    begin_hunt(app);
+    const bool began = app.running;
+    if (began)
+        qt.exec();
+
+    redraw.stop();
+    remember_project(app);
+    shutdown_hunt(app);
+    if (terminal != nullptr) {
+        terminal->end_hunt_display();
+        terminal->on_hunt_finished(nullptr);
+    }
+    platform.set_events(nullptr);
+    app.platform = nullptr;
+
+    if (terminal == nullptr || !terminal->terminal())
+        std::fputs(counter_lines(app.counters).c_str(), stdout);
+    print_where_things_are(app);
+    std::fflush(stdout);
+    if (cancelled)
+        return EXIT_CANCELLED;
+    return began ? 0 : 1;
+}
+
+// Start-up reads the search engines; a working directory without the file
+// simply has none.
+void load_search_engines(AppState& app) {
+    if (file_exists(ENGINES_FILE))
+        load_engine_table(app);
+}
+
+// The options stored so far are kept as the desktop program keeps them when
+// it is closed with a dialog still open.
+int give_up_before_hunt(AppState& app) {
+    remember_project(app);
+    write_project_header(app);
+    write_settings(app);
+    return 1;
+}
+
+int run_engine_command(AppState& app, CliRun run, const std::vector<std::string>& args) {
+    std::string error;
+    const std::optional<HuntOptions> options = parse_hunt_options(run, args, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return EXIT_USAGE;
+    }
+    if (!load_project(app))
+        return 1;
+    load_search_engines(app);
+
+    // The main window's fields hold the loaded project's address and query
+    // until the command line replaces them.
+    app.url_field = options->url.value_or(app.project.url);
+    app.query_field = options->query.value_or(app.project.keywords);
+    parse_query_text(app.url_field, app.query_field, app.project);
+    build_keyword_list(app.project.keywords, app.keyword_list);
+    apply_preferences(*options, app);
+
+    bool ready = true;
+    switch (run) {
+        case CliRun::Hunt:
+            ready = apply_search_parameters(*options, app);
+            break;
+        case CliRun::Verify:
+            apply_verify_images(*options, app);
+            break;
+        case CliRun::Download:
+            ready = apply_download(*options, app);
+            break;
+    }
+    if (!ready)
+        return give_up_before_hunt(app);
+    return run_hunt_loop(app);
+}
+
+int run_hunt(AppState& app, const std::vector<std::string>& args) {
+    return run_engine_command(app, CliRun::Hunt, args);
+}
+
+int run_verify(AppState& app, const std::vector<std::string>& args) {
+    return run_engine_command(app, CliRun::Verify, args);
+}
+
+int run_download(AppState& app, const std::vector<std::string>& args) {
+    return run_engine_command(app, CliRun::Download, args);
+}
+
+}  // namespace
+
+std::vector<CliCommand> engine_commands() {
+    return {
+        {"hunt",
+         "hunt [--url URL] [--query TEXT] [--verify|--download|--no-verify]\n"
+         "           [--min-width N] [--min-height N] [--pics|--no-pics] [--movies|--no-movies]\n"
+         "           [--limit|--no-limit] [--recurse|--no-recurse] [--search|--no-search]\n"
+         "           [--uselib|--no-uselib] [--updatelib|--no-updatelib] [--dir DIR]\n"
+         "           [--existing skip|overwrite|rename] [--hounds N] [--timeout MS]\n"
+         "           [--proxy HOST] [--port N] [--open]",
+         run_hunt},
+        {"verify", "verify   [--min-width N] [--min-height N]", run_verify},
+        {"download",
+         "download [--min-width N] [--min-height N] [--dir DIR]\n"
+         "           [--existing skip|overwrite|rename]",
+         run_download},
+    };
+}
+
+}  // namespace snaphound
