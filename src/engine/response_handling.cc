@@ -29,7 +29,9 @@ constexpr std::string_view LAST_MODIFIED = "Last-Modified:";
 // The name, its colon and one blank.
 constexpr std::size_t LAST_MODIFIED_SKIP = 15;
 
-bool is_blank_or_line_end(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_blank_or_line_end(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && is_blank_or_line_end(text.front())) text.remove_prefix(1);
@@ -51,7 +53,8 @@ void fail(AppState& app, int slot, const std::string& status) {
 // to the end of its line: servers put it in Location or only in the body.
 bool follow_redirect(AppState& app, int slot, std::string_view response) {
     const std::size_t start = find_nocase(response, "http:");
-    if (start == npos) return false;
+    if (start == npos)
+        return false;
     const std::size_t end = response.find('\n', start);
     std::string address(trim_blanks(response.substr(start, end == npos ? npos : end - start)));
     const std::optional<std::string> title = app.slots[static_cast<std::size_t>(slot)].link->title;
@@ -62,7 +65,8 @@ bool follow_redirect(AppState& app, int slot, std::string_view response) {
 }
 
 // Error answers: true when the response was one and the link is marked bad.
-bool judge_error_answer(AppState& app, int slot, std::string_view status_line, std::size_t received) {
+bool judge_error_answer(AppState& app, int slot, std::string_view status_line,
+                        std::size_t received) {
     LinkRecord& link = *app.slots[static_cast<std::size_t>(slot)].link;
     if (contains(status_line, "400 ")) {
         fail(app, slot, "Bad Request");
@@ -78,8 +82,8 @@ bool judge_error_answer(AppState& app, int slot, std::string_view status_line, s
         fail(app, slot, "Forbidden Territory");
         return true;
     }
-    const bool known = contains_nocase(status_line, "200 ") || contains_nocase(status_line, "302 ") ||
-                       contains_nocase(status_line, "301");
+    const bool known = contains_nocase(status_line, "200 ") ||
+                       contains_nocase(status_line, "302 ") || contains_nocase(status_line, "301");
     if (!known && received < SHORT_ANSWER) {
         const std::string line(status_line);
         fail(app, slot, format_text("Request Error (%.30s)", line.c_str()));
@@ -98,7 +102,8 @@ bool hand_to_vendor_service(AppState& app, int slot, std::string_view response) 
             app.settings.upgrade = app.settings.upgradenew;
         return false;
     }
-    if (!is_vendor_reply_address(app, link.url)) return false;
+    if (!is_vendor_reply_address(app, link.url))
+        return false;
     process_vendor_reply(app, response);
     hound.state = HoundState::Idle;
     return true;
@@ -106,11 +111,13 @@ bool hand_to_vendor_service(AppState& app, int slot, std::string_view response) 
 
 void note_page_facts(AppState& app, std::string_view response, std::size_t received) {
     const std::size_t header_end = response.find(HEADER_END);
-    app.last_content_size = static_cast<long>(header_end == npos ? received : received - header_end);
+    app.last_content_size =
+        static_cast<long>(header_end == npos ? received : received - header_end);
     app.last_modified.clear();
     const std::string_view header = response.substr(0, header_end);
     const std::size_t name = header.find(LAST_MODIFIED);
-    if (name == npos) return;
+    if (name == npos)
+        return;
     const std::size_t value = std::min(name + LAST_MODIFIED_SKIP, header.size());
     const std::size_t end = header.find('\r', value);
     app.last_modified = std::string(header.substr(value, end == npos ? npos : end - value));
@@ -134,7 +141,8 @@ void finish(AppState& app, int slot, bool related) {
 }  // namespace
 
 bool handle_response(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return false;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return false;
     HoundSlot& hound = app.slots[static_cast<std::size_t>(slot)];
     if (!hound.link) {
         // Nothing to judge or mark: just free the Hound.
@@ -143,7 +151,8 @@ bool handle_response(AppState& app, int slot) {
         return false;
     }
     LinkRecord& link = *hound.link;
-    if (link.kind & KIND_MEDIA) return false;
+    if (link.kind & KIND_MEDIA)
+        return false;
     link.status |= STATUS_VISITED;
     hound.state = HoundState::Busy;
     if (hound.buffer.empty()) {
@@ -158,16 +167,20 @@ bool handle_response(AppState& app, int slot) {
     response = response.substr(0, response.find('\0'));
     const std::string_view status_line = response.substr(0, STATUS_LINE_LENGTH);
 
-    const bool redirect = contains_nocase(status_line, "302") || contains_nocase(status_line, "301");
+    const bool redirect =
+        contains_nocase(status_line, "302") || contains_nocase(status_line, "301");
     // A link reached through a redirect is not followed on again.
     if (redirect && !(link.status & STATUS_MOVED)) {
         hound_status(app, slot, "Document Moved");
-        if (follow_redirect(app, slot, response)) return false;
+        if (follow_redirect(app, slot, response))
+            return false;
     }
-    if (judge_error_answer(app, slot, status_line, received)) return false;
+    if (judge_error_answer(app, slot, status_line, received))
+        return false;
 
     if (link.kind & KIND_SERVICE) {
-        if (hand_to_vendor_service(app, slot, response)) return false;
+        if (hand_to_vendor_service(app, slot, response))
+            return false;
         finish(app, slot, false);
         return false;
     }
@@ -177,7 +190,8 @@ bool handle_response(AppState& app, int slot) {
         link.status |= STATUS_UNRELATED;
         hound.state = HoundState::Idle;
         hound_status(app, slot, format_text("Unrelated Page (%s)", link.url.c_str()));
-        if (is_counted(link)) ++app.counters.unrelated;
+        if (is_counted(link))
+            ++app.counters.unrelated;
         finish(app, slot, false);
         return false;
     }

@@ -26,7 +26,8 @@ constexpr const char* EMPTY_TITLE = "No Title";
 
 LinkRecord& slot_record(AppState& app, int slot) {
     auto& link = app.slots[static_cast<std::size_t>(slot)].link;
-    if (!link) link = std::make_unique<LinkRecord>();
+    if (!link)
+        link = std::make_unique<LinkRecord>();
     return *link;
 }
 
@@ -41,7 +42,8 @@ void fill_service_fetch(LinkRecord& record, const std::string& url, std::uint32_
 // Hound first looks for work. Without an address there is no service to ask.
 bool hand_out_message_service(AppState& app, LinkRecord& record) {
     SchedulerState& scheduler = app.scheduler;
-    if (scheduler.message_service_fetched || app.settings.vendor_message_url.empty()) return false;
+    if (scheduler.message_service_fetched || app.settings.vendor_message_url.empty())
+        return false;
     fill_service_fetch(record, app.settings.vendor_message_url, KIND_SERVICE);
     scheduler.message_service_fetched = true;
     return true;
@@ -49,10 +51,12 @@ bool hand_out_message_service(AppState& app, LinkRecord& record) {
 
 bool hand_out_upgrade_index(AppState& app, LinkRecord& record) {
     SchedulerState& scheduler = app.scheduler;
-    if (!scheduler.service_fetch_pending) return false;
+    if (!scheduler.service_fetch_pending)
+        return false;
     scheduler.service_fetch_pending = false;
     // An announcement with nowhere to fetch from is dropped.
-    if (app.settings.vendor_index_url.empty()) return false;
+    if (app.settings.vendor_index_url.empty())
+        return false;
     fill_service_fetch(record, app.settings.vendor_index_url, LINK_KIND_UPGRADE_INDEX);
     return true;
 }
@@ -61,7 +65,8 @@ bool hand_out_upgrade_index(AppState& app, LinkRecord& record) {
 // was counted in `pictures` when it was queued.
 bool hand_out_queued_picture(AppState& app, LinkRecord& record) {
     std::unique_ptr<LinkRecord> head = app.scheduler.picture_queue.pop_front();
-    if (!head) return false;
+    if (!head)
+        return false;
     copy_link_record(*head, record);
     --app.counters.pictures;
     return true;
@@ -69,8 +74,10 @@ bool hand_out_queued_picture(AppState& app, LinkRecord& record) {
 
 void take_keyword_hit(AppState& app) {
     std::unique_ptr<LinkRecord> hit = app.scheduler.keyword_hit_queue.pop_front();
-    if (!hit) return;
-    if (hit->offset != 0) app.hunt_file.scan_position = hit->offset;
+    if (!hit)
+        return;
+    if (hit->offset != 0)
+        app.hunt_file.scan_position = hit->offset;
     // The hit may lie in the part already swept: the gate must be on again
     // for the lines that follow it.
     app.scheduler.second_sweep = false;
@@ -92,11 +99,15 @@ std::string start_seed_line(const AppState& app) {
 bool read_line_at_scan_position(AppState& app, std::string& line, std::int64_t& offset) {
     HuntFile& hunt_file = app.hunt_file;
     std::FILE* file = hunt_file.file.get();
-    if (file == nullptr) return false;
-    if (fseeko(file, static_cast<off_t>(hunt_file.scan_position), SEEK_SET) != 0) return false;
-    if (!read_line(file, line)) return false;
+    if (file == nullptr)
+        return false;
+    if (fseeko(file, static_cast<off_t>(hunt_file.scan_position), SEEK_SET) != 0)
+        return false;
+    if (!read_line(file, line))
+        return false;
     const off_t next = ftello(file);
-    if (next <= hunt_file.scan_position) return false;
+    if (next <= hunt_file.scan_position)
+        return false;
     offset = hunt_file.scan_position;
     hunt_file.scan_position = next;
     return true;
@@ -113,8 +124,10 @@ bool next_candidate(AppState& app, std::string& line, std::int64_t& offset) {
         offset = OFFSET_NO_LINE;
         return true;
     }
-    if (read_line_at_scan_position(app, line, offset)) return true;
-    if (!hunt_run || !app.project.search) return false;
+    if (read_line_at_scan_position(app, line, offset))
+        return true;
+    if (!hunt_run || !app.project.search)
+        return false;
     // Every attempt advances SeedCounter, which engine_seed_available bounds
     // by the table's places, so this ends.
     while (engine_seed_available(app)) {
@@ -137,22 +150,32 @@ bool is_related(const AppState& app, const LinkRecord& candidate) {
 bool passed_over_in_hunt(const AppState& app, const LinkRecord& candidate) {
     const bool library = candidate.status & STATUS_IN_LIBRARY;
     const bool seed = candidate.kind & KIND_SEED;
-    if (candidate.status & STATUS_VISITED) return true;
+    if (candidate.status & STATUS_VISITED)
+        return true;
     // Pictures and movies reach a hunt's Hounds only through PictureQueue.
-    if (!(candidate.kind & KIND_PAGE) && !library) return true;
-    if (candidate.status & STATUS_BAD) return true;
-    if (candidate.kind & KIND_VERIFIED) return true;
-    if (!app.project.uselib && library) return true;
-    if (!app.project.recurse && !library && !seed) return true;
+    if (!(candidate.kind & KIND_PAGE) && !library)
+        return true;
+    if (candidate.status & STATUS_BAD)
+        return true;
+    if (candidate.kind & KIND_VERIFIED)
+        return true;
+    if (!app.project.uselib && library)
+        return true;
+    if (!app.project.recurse && !library && !seed)
+        return true;
     const std::optional<std::string>& site = app.scheduler.site_filter;
-    if (site && candidate.url.find(*site) == std::string::npos) return true;
-    if (candidate.url.find(BLOCKED_HOST_FRAGMENT) != std::string::npos) return true;
-    if (!app.scheduler.second_sweep && !library && !seed && !is_related(app, candidate)) return true;
+    if (site && candidate.url.find(*site) == std::string::npos)
+        return true;
+    if (candidate.url.find(BLOCKED_HOST_FRAGMENT) != std::string::npos)
+        return true;
+    if (!app.scheduler.second_sweep && !library && !seed && !is_related(app, candidate))
+        return true;
     return false;
 }
 
 bool passed_over(const AppState& app, const LinkRecord& candidate) {
-    if (app.hunt_mode == HuntMode::Hunt) return passed_over_in_hunt(app, candidate);
+    if (app.hunt_mode == HuntMode::Hunt)
+        return passed_over_in_hunt(app, candidate);
     return !(candidate.kind & KIND_PICTURE);
 }
 
@@ -171,7 +194,8 @@ void fill_record(LinkRecord& record, const LinkRecord& candidate, std::int64_t o
 // A verify or download run checks every picture afresh: earlier results are
 // cleared from its line before it is fetched.
 void forget_earlier_check(AppState& app, LinkRecord& record) {
-    if (!(record.kind & KIND_VERIFIED) && !(record.status & STATUS_SAVED)) return;
+    if (!(record.kind & KIND_VERIFIED) && !(record.status & STATUS_SAVED))
+        return;
     record.kind = (record.kind & ~KIND_VERIFIED) | KIND_MEDIA;
     record.status &= ~STATUS_SAVED;
     rewrite_link_line(app, record);
@@ -179,30 +203,40 @@ void forget_earlier_check(AppState& app, LinkRecord& record) {
 
 // A stored size already below the minimum needs no fetch to fail.
 bool known_too_small(const AppState& app, const LinkRecord& record) {
-    if (record.width == 0 || record.height == 0) return false;
+    if (record.width == 0 || record.height == 0)
+        return false;
     return record.width < app.project.maxx || record.height < app.project.maxy;
 }
 
 }  // namespace
 
 bool choose_next_link(AppState& app, int slot) {
-    if (slot < 0 || slot >= HOUND_SLOTS) return false;
-    if (app.scheduler.halt || app.stop_flag) return false;
+    if (slot < 0 || slot >= HOUND_SLOTS)
+        return false;
+    if (app.scheduler.halt || app.stop_flag)
+        return false;
     LinkRecord& record = slot_record(app, slot);
-    if (hand_out_message_service(app, record)) return true;
-    if (hand_out_upgrade_index(app, record)) return true;
-    if (!open_hunt_file(app)) return false;
-    if (hand_out_queued_picture(app, record)) return true;
+    if (hand_out_message_service(app, record))
+        return true;
+    if (hand_out_upgrade_index(app, record))
+        return true;
+    if (!open_hunt_file(app))
+        return false;
+    if (hand_out_queued_picture(app, record))
+        return true;
     take_keyword_hit(app);
 
     std::string line;
     std::int64_t offset = 0;
     while (next_candidate(app, line, offset)) {
         LinkRecord candidate;
-        if (!parse_link_line(line, candidate)) continue;
-        if (passed_over(app, candidate)) continue;
+        if (!parse_link_line(line, candidate))
+            continue;
+        if (passed_over(app, candidate))
+            continue;
         fill_record(record, candidate, offset);
-        if (app.hunt_mode == HuntMode::Hunt) return true;
+        if (app.hunt_mode == HuntMode::Hunt)
+            return true;
         forget_earlier_check(app, record);
         if (known_too_small(app, record)) {
             ++app.counters.failedVerify;
@@ -224,11 +258,13 @@ void reset_scheduler_for_hunt(AppState& app) {
 
     scheduler.site_filter.reset();
     const std::string& url = app.project.url;
-    if (url.empty() || !app.project.limit) return;
+    if (url.empty() || !app.project.limit)
+        return;
     const std::size_t slashes = url.find("//");
     const std::size_t host = slashes == std::string::npos ? 0 : slashes + 2;
     const std::size_t end = url.find('/', host);
-    scheduler.site_filter = url.substr(host, end == std::string::npos ? std::string::npos : end - host);
+    scheduler.site_filter =
+        url.substr(host, end == std::string::npos ? std::string::npos : end - host);
 }
 
 }  // namespace snaphound

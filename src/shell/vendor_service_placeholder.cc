@@ -16,10 +16,12 @@ constexpr const char* UPGRADE_INDEX_FILE = "shound.idx";
 
 bool save_upgrade_file(AppState& /*app*/, std::string_view response) {
     const std::size_t header_end = response.find("\r\n\r\n");
-    if (header_end == std::string_view::npos) return false;
+    if (header_end == std::string_view::npos)
+        return false;
     const std::string_view body = response.substr(header_end + 4);
     FileHandle file = open_file(UPGRADE_INDEX_FILE, "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     const bool written = std::fwrite(body.data(), 1, body.size(), file.get()) == body.size();
     return std::fclose(file.release()) == 0 && written;
 }

@@ -43,15 +43,16 @@ protected:
     }
 
     // Gives the slot a link with its own line in the project file.
-    LinkRecord& fetching(const std::string& title = "Sailing",
-                         std::uint32_t kind = KIND_PAGE, std::uint32_t status = 0) {
+    LinkRecord& fetching(const std::string& title = "Sailing", std::uint32_t kind = KIND_PAGE,
+                         std::uint32_t status = 0) {
         auto link = std::make_unique<LinkRecord>();
         link->title = title;
         link->url = PAGE_URL;
         link->source = NO_SOURCE;
         link->kind = kind;
         link->status = status;
-        if (!(kind & (KIND_SEED | KIND_SERVICE))) link->offset = append_link_line(app, *link);
+        if (!(kind & (KIND_SEED | KIND_SERVICE)))
+            link->offset = append_link_line(app, *link);
         app.slots[SLOT].link = std::move(link);
         body_start_ = file_text().size();
         return *app.slots[SLOT].link;
@@ -85,7 +86,8 @@ protected:
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find('\n', at);
             LinkRecord record;
-            if (parse_link_line(text.substr(at, end - at), record)) links.push_back(std::move(record));
+            if (parse_link_line(text.substr(at, end - at), record))
+                links.push_back(std::move(record));
             at = end == std::string::npos ? text.size() : end + 1;
         }
         return links;
@@ -121,22 +123,23 @@ std::string padded_page(const std::string& head, std::size_t total) {
 }
 
 TEST_F(ResponseTest, AnswersThatAreNotPages) {
-    const std::string long_error =
-        padded_page("HTTP/1.0 500 Internal Server Error\r\n\r\n<a href=\"deck.htm\">Deck</a>", 2000);
+    const std::string long_error = padded_page(
+        "HTTP/1.0 500 Internal Server Error\r\n\r\n<a href=\"deck.htm\">Deck</a>", 2000);
     struct Case {
         const char* name;
         std::uint32_t link_status;
         std::string response;
         bool scanned;
         std::string status_text;
-        std::uint32_t marks;       // status bits the link's line ends with
-        std::string moved_to;      // address of a new STATUS_MOVED line, if any
-        std::string found;         // address of a new line found by the scan, if any
+        std::uint32_t marks;   // status bits the link's line ends with
+        std::string moved_to;  // address of a new STATUS_MOVED line, if any
+        std::string found;     // address of a new line found by the scan, if any
     };
     const std::vector<Case> cases = {
         {"301 with an address", 0,
-         "HTTP/1.0 301 Moved Permanently\r\nLocation:  http://boats.example.com/new/ \r\n\r\n", false,
-         " Document Moved", STATUS_VISITED | STATUS_BAD, "http://boats.example.com/new/", ""},
+         "HTTP/1.0 301 Moved Permanently\r\nLocation:  http://boats.example.com/new/ \r\n\r\n",
+         false, " Document Moved", STATUS_VISITED | STATUS_BAD, "http://boats.example.com/new/",
+         ""},
         {"302 address only in the body", 0,
          "HTTP/1.0 302 Found\r\n\r\nGo to HTTP://boats.example.com/b.htm\r\nnow", false,
          " Document Moved", STATUS_VISITED | STATUS_BAD, "HTTP://boats.example.com/b.htm", ""},

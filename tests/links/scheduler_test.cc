@@ -27,8 +27,8 @@ constexpr const char* PROJECT = "sched.hnt";
 constexpr int SLOT = 3;
 
 // A link line laid out by hand, independently of the production formatter.
-std::string line(std::string title, const std::string& url, int kind, int status = 0,
-                 int width = 0, int height = 0, const std::string& source = "http://src.example.com/") {
+std::string line(std::string title, const std::string& url, int kind, int status = 0, int width = 0,
+                 int height = 0, const std::string& source = "http://src.example.com/") {
     title.resize(50, ' ');
     auto field = [](int v) {
         std::string n = std::to_string(v);
@@ -72,7 +72,8 @@ protected:
 
     // The address handed to SLOT, or "" when the scheduler has nothing.
     std::string next_url() {
-        if (!choose_next_link(app, SLOT)) return "";
+        if (!choose_next_link(app, SLOT))
+            return "";
         return app.slots[SLOT].link->url;
     }
     LinkRecord& chosen() { return *app.slots[SLOT].link; }
@@ -83,8 +84,9 @@ protected:
 };
 
 TEST_F(SchedulerTest, WithoutSeedsTheFirstCallReadsTheFirstBodyLine) {
-    const auto offsets = add_lines({line("", "http://a.example.com/", KIND_PAGE, STATUS_TIMED_OUT, 0, 0),
-                                    line("Second", "http://b.example.com/", KIND_PAGE)});
+    const auto offsets =
+        add_lines({line("", "http://a.example.com/", KIND_PAGE, STATUS_TIMED_OUT, 0, 0),
+                   line("Second", "http://b.example.com/", KIND_PAGE)});
     ASSERT_EQ(offsets[0], body_start);
 
     ASSERT_TRUE(choose_next_link(app, SLOT));
@@ -138,15 +140,19 @@ TEST_F(SchedulerTest, HuntFiltersPassLinesOver) {
     auto none = [](AppState&) {};
     const std::vector<Case> cases = {
         {"plain page", line("Boats", "http://p.example.com/boat/", KIND_PAGE), none, true},
-        {"visited", line("Boats", "http://p.example.com/boat/", KIND_PAGE, STATUS_VISITED), none, false},
-        {"picture line", line("Boat", "http://p.example.com/boat.jpg", LINK_KIND_PICTURE), none, false},
+        {"visited", line("Boats", "http://p.example.com/boat/", KIND_PAGE, STATUS_VISITED), none,
+         false},
+        {"picture line", line("Boat", "http://p.example.com/boat.jpg", LINK_KIND_PICTURE), none,
+         false},
         {"movie line", line("Boat", "http://p.example.com/boat.mpg", LINK_KIND_MOVIE), none, false},
         {"bad", line("Boats", "http://p.example.com/boat/", KIND_PAGE, STATUS_BAD), none, false},
-        {"verified", line("Boats", "http://p.example.com/boat/", KIND_PAGE | KIND_VERIFIED), none, false},
+        {"verified", line("Boats", "http://p.example.com/boat/", KIND_PAGE | KIND_VERIFIED), none,
+         false},
         {"library line, uselib on, unrelated, recurse off",
          line("Cars", "http://lib.example.com/cars/", 0, STATUS_IN_LIBRARY),
          [](AppState& a) { a.project.recurse = 0; }, true},
-        {"library line, uselib off", line("Boats", "http://lib.example.com/boat/", KIND_PAGE, STATUS_IN_LIBRARY),
+        {"library line, uselib off",
+         line("Boats", "http://lib.example.com/boat/", KIND_PAGE, STATUS_IN_LIBRARY),
          [](AppState& a) { a.project.uselib = 0; }, false},
         {"recurse off", line("Boats", "http://p.example.com/boat/", KIND_PAGE),
          [](AppState& a) { a.project.recurse = 0; }, false},
@@ -158,14 +164,19 @@ TEST_F(SchedulerTest, HuntFiltersPassLinesOver) {
          [](AppState& a) { a.scheduler.site_filter = "next.example.com"; }, false},
         {"inside the site", line("Boats", "http://next.example.com/boat/", KIND_PAGE),
          [](AppState& a) { a.scheduler.site_filter = "next.example.com"; }, true},
-        {"blocked host", line("Boats", std::string("http://") + std::string(BLOCKED_HOST_FRAGMENT) + "net/boat/", KIND_PAGE),
+        {"blocked host",
+         line("Boats", std::string("http://") + std::string(BLOCKED_HOST_FRAGMENT) + "net/boat/",
+              KIND_PAGE),
          none, false},
         {"unrelated", line("Cars", "http://p.example.com/cars/", KIND_PAGE), none, false},
-        {"keyword in the title only", line("Sail BOATS", "http://p.example.com/x/", KIND_PAGE), none, true},
-        {"keyword in the address only", line("Pictures", "http://p.example.com/boats/", KIND_PAGE), none, true},
+        {"keyword in the title only", line("Sail BOATS", "http://p.example.com/x/", KIND_PAGE),
+         none, true},
+        {"keyword in the address only", line("Pictures", "http://p.example.com/boats/", KIND_PAGE),
+         none, true},
         {"unrelated in the second sweep", line("Cars", "http://p.example.com/cars/", KIND_PAGE),
          [](AppState& a) { a.scheduler.second_sweep = true; }, true},
-        {"unrelated seed line", line("Start", "http://p.example.com/cars/", LINK_KIND_SEED), none, true},
+        {"unrelated seed line", line("Start", "http://p.example.com/cars/", LINK_KIND_SEED), none,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,9 +241,10 @@ TEST_F(SchedulerTest, PictureQueueGoesFirstAndUncountsThePicture) {
 
 TEST_F(SchedulerTest, KeywordHitBehindTheReadPositionMovesItBack) {
     use_query("boat");
-    const auto offsets = add_lines({line("Boat 1", "http://a.example.com/1", KIND_PAGE, STATUS_VISITED),
-                                    line("Boat 2", "http://a.example.com/2", KIND_PAGE),
-                                    line("Boat 3", "http://a.example.com/3", KIND_PAGE)});
+    const auto offsets =
+        add_lines({line("Boat 1", "http://a.example.com/1", KIND_PAGE, STATUS_VISITED),
+                   line("Boat 2", "http://a.example.com/2", KIND_PAGE),
+                   line("Boat 3", "http://a.example.com/3", KIND_PAGE)});
     EXPECT_EQ(next_url(), "http://a.example.com/2");
     EXPECT_EQ(next_url(), "http://a.example.com/3");
     EXPECT_EQ(next_url(), "");
@@ -319,8 +331,9 @@ TEST_F(SchedulerTest, VerifyRunTakesPicturesAndSkipsKnownSmallOnes) {
     const std::string rewritten = file.substr(static_cast<std::size_t>(offsets[3]),
                                               static_cast<std::size_t>(offsets[4] - offsets[3]));
     EXPECT_EQ(rewritten, line("Done", done_url, LINK_KIND_PICTURE, STATUS_VISITED, 400, 400));
-    EXPECT_EQ(file.substr(static_cast<std::size_t>(offsets[4])),
-              line("Unknown", "http://a.example.com/unknown.jpg", LINK_KIND_PICTURE, STATUS_BAD, 0, 0));
+    EXPECT_EQ(
+        file.substr(static_cast<std::size_t>(offsets[4])),
+        line("Unknown", "http://a.example.com/unknown.jpg", LINK_KIND_PICTURE, STATUS_BAD, 0, 0));
 
     EXPECT_EQ(next_url(), "http://a.example.com/unknown.jpg") << "no size known: fetched";
     EXPECT_EQ(next_url(), "");
