@@ -33,6 +33,8 @@ public:
     // The hunt has ended ("Hunt Complete" shown, reports written); the CLI
     // leaves its loop here, the desktop opens the index page.
     virtual void hunt_finished() {}
+    // The program must end as after Quit (the vendor's BYE).
+    virtual void request_exit() {}
 };
 
 // A Ui that shows nothing and answers No; for tools and tests that do not care.

@@ -14,6 +14,7 @@
 #include "links/scheduler_state.h"
 #include "links/url_set.h"
 #include "page/keyword_list.h"
+#include "platform/launcher.h"
 #include "platform/platform.h"
 #include "platform/ui.h"
 #include "store/global_settings.h"
@@ -65,7 +66,16 @@ struct AppState {
     long last_content_size = 0;
     std::string last_modified;
 
+    // Reports and the keyword find.
     std::array<std::string, REPORT_SNIPPETS> snippets;  // ReportSnippet
+    std::array<std::string, 49> find_list;  // FindList
+    int find_count = 0;                     // keywords in find_list
+    long find_entries = 0;                  // rows the last find run wrote
+
+    // Browser launching and the vendor service, for this run of the program.
+    ProgramLauncher* launcher = nullptr;  // set by the front end
+    bool browser_busy = false;            // an open is in progress
+    bool vendor_reply_processed = false;
 };
 
 }  // namespace snaphound
