@@ -10,7 +10,7 @@
 namespace snaphound {
 
 struct HuntFile {
-    FileHandle file;               // none when closed
+    FileHandle file;                 // none when closed
     std::int64_t scan_position = 0;  // ScanPosition: next line the scheduler reads
     // Where the link lines begin (just past "BODY="), set by open_hunt_file.
     // Rewrites never touch anything before it.

@@ -22,21 +22,25 @@ constexpr std::size_t REWRITE_URL_MAX = 999;
 // unreadable project is never truncated.
 bool create_project_file(const AppState& app) {
     FileHandle file = open_file(app.project_path, "wbx");
-    if (!file) return false;
+    if (!file)
+        return false;
     const std::string header = format_project_header(app.project);
     bool written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
     written = std::fclose(file.release()) == 0 && written;
-    if (!written) std::remove(app.project_path.c_str());
+    if (!written)
+        std::remove(app.project_path.c_str());
     return written;
 }
 
 // The offset just past the first line containing "BODY=", or the end of the
 // file when there is none.
 std::int64_t find_body_start(std::FILE* file) {
-    if (fseeko(file, 0, SEEK_SET) != 0) return 0;
+    if (fseeko(file, 0, SEEK_SET) != 0)
+        return 0;
     std::string line;
     while (read_line(file, line))
-        if (line.find("BODY=") != std::string::npos) break;
+        if (line.find("BODY=") != std::string::npos)
+            break;
     const off_t position = ftello(file);
     return position < 0 ? 0 : static_cast<std::int64_t>(position);
 }
@@ -52,11 +56,14 @@ bool write_all(std::FILE* file, const std::string& bytes) {
 std::int64_t close_open_last_line(HuntFile& hunt_file, std::int64_t end) {
     std::FILE* file = hunt_file.file.get();
     if (!hunt_file.ends_with_line_end && end > 0) {
-        if (fseeko(file, static_cast<off_t>(end - 1), SEEK_SET) != 0) return -1;
+        if (fseeko(file, static_cast<off_t>(end - 1), SEEK_SET) != 0)
+            return -1;
         const int last = std::fgetc(file);
-        if (fseeko(file, static_cast<off_t>(end), SEEK_SET) != 0) return -1;
+        if (fseeko(file, static_cast<off_t>(end), SEEK_SET) != 0)
+            return -1;
         if (last != '\n') {
-            if (!write_all(file, "\n")) return -1;
+            if (!write_all(file, "\n"))
+                return -1;
             ++end;
         }
     }
@@ -68,11 +75,14 @@ std::int64_t close_open_last_line(HuntFile& hunt_file, std::int64_t end) {
 // that starts there: no LF comes before its last byte. A last line without LF
 // may grow, since nothing follows it.
 bool old_line_holds(std::FILE* file, std::int64_t offset, std::size_t length) {
-    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return false;
     for (std::size_t i = 0; i + 1 < length; ++i) {
         const int c = getc_unlocked(file);
-        if (c == EOF) return true;
-        if (c == '\n') return false;
+        if (c == EOF)
+            return true;
+        if (c == '\n')
+            return false;
     }
     return true;
 }
@@ -88,7 +98,8 @@ std::string trimmed_source(const std::string& source) {
 
 bool is_keyword_hit(const AppState& app, const LinkRecord& link) {
     const std::string* keyword = app.keyword_list.first();
-    if (keyword == nullptr || keyword->empty() || link.title.empty()) return false;
+    if (keyword == nullptr || keyword->empty() || link.title.empty())
+        return false;
     return contains_nocase(link.url, *keyword) || contains_nocase(link.title, *keyword);
 }
 
@@ -96,11 +107,14 @@ bool is_keyword_hit(const AppState& app, const LinkRecord& link) {
 
 bool open_hunt_file(AppState& app) {
     HuntFile& hunt_file = app.hunt_file;
-    if (hunt_file.is_open()) return true;
+    if (hunt_file.is_open())
+        return true;
     FileHandle file = open_file(app.project_path, "r+b");
-    if (!file && create_project_file(app)) file = open_file(app.project_path, "r+b");
+    if (!file && create_project_file(app))
+        file = open_file(app.project_path, "r+b");
     if (!file) {
-        app.ui.message_box("Error", format_text("Unable to open file '%s'", app.project_path.c_str()));
+        app.ui.message_box("Error",
+                           format_text("Unable to open file '%s'", app.project_path.c_str()));
         return false;
     }
     hunt_file.file = std::move(file);
@@ -118,13 +132,17 @@ void close_hunt_file(AppState& app) {
 
 std::int64_t append_link_line(AppState& app, const LinkRecord& record) {
     HuntFile& hunt_file = app.hunt_file;
-    if (!hunt_file.is_open()) return -1;
+    if (!hunt_file.is_open())
+        return -1;
     std::FILE* file = hunt_file.file.get();
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
+    if (fseeko(file, 0, SEEK_END) != 0)
+        return -1;
     const off_t end = ftello(file);
-    if (end < 0) return -1;
+    if (end < 0)
+        return -1;
     const std::int64_t offset = close_open_last_line(hunt_file, end);
-    if (offset < 0) return -1;
+    if (offset < 0)
+        return -1;
     if (!write_all(file, format_link_line(record))) {
         hunt_file.ends_with_line_end = false;
         return -1;
@@ -135,13 +153,17 @@ std::int64_t append_link_line(AppState& app, const LinkRecord& record) {
 
 void rewrite_link_line(AppState& app, const LinkRecord& record) {
     HuntFile& hunt_file = app.hunt_file;
-    if (!hunt_file.is_open()) return;
-    if (record.offset < 1 || (record.kind & (KIND_SERVICE | KIND_SEED))) return;
-    if (record.offset < hunt_file.body_start) return;  // never into the header
+    if (!hunt_file.is_open())
+        return;
+    if (record.offset < 1 || (record.kind & (KIND_SERVICE | KIND_SEED)))
+        return;
+    if (record.offset < hunt_file.body_start)
+        return;  // never into the header
 
     LinkRecord stored;
     copy_link_record(record, stored);
-    if (stored.url.size() > REWRITE_URL_MAX) stored.url.resize(REWRITE_URL_MAX);
+    if (stored.url.size() > REWRITE_URL_MAX)
+        stored.url.resize(REWRITE_URL_MAX);
     stored.source = trimmed_source(stored.source);
     const std::string line = format_link_line(stored);
 
@@ -150,9 +172,12 @@ void rewrite_link_line(AppState& app, const LinkRecord& record) {
     // behind our back, an offset that is not a line start), the old line is
     // left alone rather than letting the new one run into the next line.
     std::FILE* file = hunt_file.file.get();
-    if (!old_line_holds(file, record.offset, line.size())) return;
-    if (fseeko(file, static_cast<off_t>(record.offset), SEEK_SET) != 0) return;
-    if (!write_all(file, line)) hunt_file.ends_with_line_end = false;
+    if (!old_line_holds(file, record.offset, line.size()))
+        return;
+    if (fseeko(file, static_cast<off_t>(record.offset), SEEK_SET) != 0)
+        return;
+    if (!write_all(file, line))
+        hunt_file.ends_with_line_end = false;
     app.settings.modrep = 1;
 }
 
@@ -171,7 +196,8 @@ std::int64_t store_admitted_link(AppState& app, const std::string& page_url, Lin
         offset = append_link_line(app, link);
         // Not in the file, so not known: the address may be found and stored
         // again once the file can be written.
-        if (offset < 0) return -1;
+        if (offset < 0)
+            return -1;
     }
 
     const bool page_link = !(link.kind & (KIND_PICTURE | KIND_MOVIE));

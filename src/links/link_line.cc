@@ -11,10 +11,12 @@ namespace snaphound {
 namespace {
 
 constexpr std::size_t TITLE_WIDTH = 50;
-constexpr std::int32_t FIELD_MAX = 99999;      // the largest number five characters hold
+constexpr std::int32_t FIELD_MAX = 99999;          // the largest number five characters hold
 constexpr std::uint32_t FLAG_FIELD_MASK = 0xFFFF;  // every defined bit, and never six digits
 
-bool is_line_padding(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool is_line_padding(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
 
 std::string_view trim_padding_end(std::string_view text) {
     while (!text.empty() && is_line_padding(text.back())) text.remove_suffix(1);
@@ -38,7 +40,8 @@ void append_title(std::string& line, std::string_view title) {
     const std::size_t start = line.size();
     line.append(title.substr(0, TITLE_WIDTH));
     for (std::size_t i = start; i < line.size(); ++i)
-        if (line[i] == '\r' || line[i] == '\n') line[i] = ' ';
+        if (line[i] == '\r' || line[i] == '\n')
+            line[i] = ' ';
     for (std::size_t at = line.find("<1>", start); at != npos; at = line.find("<1>", at + 3)) {
         line[at] = '(';
         line[at + 2] = ')';
@@ -78,15 +81,16 @@ std::uint32_t size_field(std::int32_t value) {
 }
 
 std::uint32_t flag_word(long value) {
-    if (value < 0) return 0;
+    if (value < 0)
+        return 0;
     if (static_cast<unsigned long>(value) > std::numeric_limits<std::uint32_t>::max())
         return std::numeric_limits<std::uint32_t>::max();
     return static_cast<std::uint32_t>(value);
 }
 
 std::int32_t size_value(long value) {
-    return static_cast<std::int32_t>(std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<long>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -97,7 +101,8 @@ bool parse_link_line(std::string_view line, LinkRecord& out) {
     std::size_t from = 0;
     for (int m = 0; m < 6; ++m) {
         at[m] = line.find(MARKERS[m], from);
-        if (at[m] == npos) return false;
+        if (at[m] == npos)
+            return false;
         from = at[m] + 3;
     }
     auto between = [&](int m) { return line.substr(at[m] + 3, at[m + 1] - at[m] - 3); };

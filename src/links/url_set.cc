@@ -51,8 +51,10 @@ public:
 
     // A fresh node; NONE when the index space is exhausted.
     std::uint32_t add() {
-        if (size_ == NONE) return NONE;
-        if ((size_ & (BLOCK_SIZE - 1)) == 0) blocks_.push_back(std::make_unique<Node[]>(BLOCK_SIZE));
+        if (size_ == NONE)
+            return NONE;
+        if ((size_ & (BLOCK_SIZE - 1)) == 0)
+            blocks_.push_back(std::make_unique<Node[]>(BLOCK_SIZE));
         return size_++;
     }
 
@@ -78,7 +80,8 @@ public:
         const std::uint64_t slots_end = slot_base_.size() * std::uint64_t{SLOT_SIZE};
         if (length > slots_end - used_) {
             const std::uint64_t slots = (length + SLOT_SIZE - 1) / SLOT_SIZE;
-            if (slots_end + slots * SLOT_SIZE > LIMIT) return false;
+            if (slots_end + slots * SLOT_SIZE > LIMIT)
+                return false;
             blocks_.push_back(std::make_unique_for_overwrite<char[]>(slots * SLOT_SIZE));
             char* base = blocks_.back().get();
             for (std::uint64_t s = 0; s < slots; ++s) slot_base_.push_back(base + s * SLOT_SIZE);
@@ -143,7 +146,8 @@ struct UrlSet::Impl {
 
     void set_value(std::uint32_t i, std::int64_t value) {
         Node& n = nodes[i];
-        if (n.flags & WIDE_VALUE) wide_values.erase(i);
+        if (n.flags & WIDE_VALUE)
+            wide_values.erase(i);
         if (value >= std::numeric_limits<std::int32_t>::min() &&
             value <= std::numeric_limits<std::int32_t>::max()) {
             n.flags &= static_cast<std::uint8_t>(~WIDE_VALUE);
@@ -160,9 +164,11 @@ struct UrlSet::Impl {
     std::uint32_t make_leaf(std::string_view text, std::int64_t value) {
         std::uint32_t start = 0;
         const bool near = text.size() <= NEAR_MAX;
-        if (!near && !arena.store(text.data(), text.size(), start)) return NONE;
+        if (!near && !arena.store(text.data(), text.size(), start))
+            return NONE;
         const std::uint32_t i = nodes.add();
-        if (i == NONE) return NONE;
+        if (i == NONE)
+            return NONE;
         Node& n = nodes[i];
         n = Node{};
         n.flags = ENDS_HERE;
@@ -181,7 +187,8 @@ struct UrlSet::Impl {
         last = NONE;
         for (std::uint32_t i = first; i != NONE;) {
             const Node& n = nodes[i];
-            if (n.first == c) return i;
+            if (n.first == c)
+                return i;
             last = i;
             i = n.next_sibling;
         }
@@ -195,13 +202,17 @@ struct UrlSet::Impl {
         while (level != NONE) {
             std::uint32_t last = NONE;
             const std::uint32_t i = find_sibling(level, address[pos], last);
-            if (i == NONE) return NONE;
+            if (i == NONE)
+                return NONE;
             const Node& n = nodes[i];
             const std::uint32_t length = label_length(n);
-            if (length > address.size() - pos) return NONE;
-            if (std::memcmp(label(n), address.data() + pos, length) != 0) return NONE;
+            if (length > address.size() - pos)
+                return NONE;
+            if (std::memcmp(label(n), address.data() + pos, length) != 0)
+                return NONE;
             pos += length;
-            if (pos == address.size()) return (n.flags & ENDS_HERE) ? i : NONE;
+            if (pos == address.size())
+                return (n.flags & ENDS_HERE) ? i : NONE;
             level = n.first_child;
         }
         return NONE;
@@ -221,10 +232,12 @@ bool UrlSet::Impl::split(std::uint32_t i, std::uint32_t keep, std::string_view r
     std::uint32_t leaf = NONE;
     if (!rest.empty()) {
         leaf = make_leaf(rest, value);
-        if (leaf == NONE) return false;
+        if (leaf == NONE)
+            return false;
     }
     const std::uint32_t tail = nodes.add();
-    if (tail == NONE) return false;
+    if (tail == NONE)
+        return false;
 
     Node& n = nodes[i];
     Node& t = nodes[tail];
@@ -257,10 +270,12 @@ bool UrlSet::Impl::split(std::uint32_t i, std::uint32_t keep, std::string_view r
 }
 
 bool UrlSet::Impl::insert(std::string_view address, std::int64_t value) {
-    if (address.size() >= LabelArena::LIMIT) return false;
+    if (address.size() >= LabelArena::LIMIT)
+        return false;
     if (root == NONE) {
         root = make_leaf(address, value);
-        if (root == NONE) return false;
+        if (root == NONE)
+            return false;
         ++count;
         return true;
     }
@@ -272,7 +287,8 @@ bool UrlSet::Impl::insert(std::string_view address, std::int64_t value) {
         const std::string_view rest = address.substr(pos);
         if (i == NONE) {
             const std::uint32_t leaf = make_leaf(rest, value);
-            if (leaf == NONE) return false;
+            if (leaf == NONE)
+                return false;
             nodes[last].next_sibling = leaf;
             break;
         }
@@ -283,19 +299,22 @@ bool UrlSet::Impl::insert(std::string_view address, std::int64_t value) {
         while (same < length && same < rest.size() && text[same] == rest[same]) ++same;
 
         if (same < length) {
-            if (!split(i, same, rest.substr(same), value)) return false;
+            if (!split(i, same, rest.substr(same), value))
+                return false;
             break;
         }
         pos += same;
         if (pos == address.size()) {
-            if (n.flags & ENDS_HERE) return false;  // present: the first value stays
+            if (n.flags & ENDS_HERE)
+                return false;  // present: the first value stays
             nodes[i].flags |= ENDS_HERE;
             set_value(i, value);
             break;
         }
         if (n.first_child == NONE) {
             const std::uint32_t leaf = make_leaf(address.substr(pos), value);
-            if (leaf == NONE) return false;
+            if (leaf == NONE)
+                return false;
             nodes[i].first_child = leaf;
             break;
         }
@@ -306,7 +325,8 @@ bool UrlSet::Impl::insert(std::string_view address, std::int64_t value) {
     // rebuilding once the set has grown by half keeps most sibling runs side
     // by side, at a cost of a few copies per node over the set's life.
     constexpr std::uint32_t FIRST_COMPACTION = 4096;
-    if (nodes.size() >= std::max(FIRST_COMPACTION, compacted_size + compacted_size / 2)) compact();
+    if (nodes.size() >= std::max(FIRST_COMPACTION, compacted_size + compacted_size / 2))
+        compact();
     return true;
 }
 
@@ -329,14 +349,16 @@ void UrlSet::Impl::compact() {
         std::uint32_t previous = NONE;
         for (std::uint32_t i = level.old_first; i != NONE; i = nodes[i].next_sibling) {
             const std::uint32_t j = out.add();
-            if (j == NONE) return;  // cannot happen: the copy is never larger
+            if (j == NONE)
+                return;  // cannot happen: the copy is never larger
             Node copy = nodes[i];
             copy.first_child = NONE;
             copy.next_sibling = NONE;
             if (!(copy.flags & NEAR_LABEL) &&
                 !out_arena.store(label(nodes[i]), copy.label.far.length, copy.label.far.start))
                 return;
-            if (copy.flags & WIDE_VALUE) out_wide[j] = wide_values.at(i);
+            if (copy.flags & WIDE_VALUE)
+                out_wide[j] = wide_values.at(i);
             out[j] = copy;
             if (previous != NONE) {
                 out[previous].next_sibling = j;
@@ -346,7 +368,8 @@ void UrlSet::Impl::compact() {
                 new_root = j;
             }
             previous = j;
-            if (nodes[i].first_child != NONE) pending.push_back({nodes[i].first_child, j});
+            if (nodes[i].first_child != NONE)
+                pending.push_back({nodes[i].first_child, j});
         }
     }
     nodes = std::move(out);
@@ -362,9 +385,11 @@ UrlSet::UrlSet(UrlSet&&) noexcept = default;
 UrlSet& UrlSet::operator=(UrlSet&&) noexcept = default;
 
 bool UrlSet::insert(std::string_view address, std::int64_t value) {
-    if (!impl_) impl_ = std::make_unique<Impl>();  // a moved-from set is usable again
+    if (!impl_)
+        impl_ = std::make_unique<Impl>();  // a moved-from set is usable again
     if (address.empty()) {
-        if (impl_->has_empty) return false;
+        if (impl_->has_empty)
+            return false;
         impl_->has_empty = true;
         impl_->empty_value = value;
         ++impl_->count;
@@ -379,13 +404,16 @@ bool UrlSet::contains(std::string_view address) const {
 }
 
 bool UrlSet::find_value(std::string_view address, std::int64_t& value) const {
-    if (!impl_) return false;
+    if (!impl_)
+        return false;
     if (address.empty()) {
-        if (impl_->has_empty) value = impl_->empty_value;
+        if (impl_->has_empty)
+            value = impl_->empty_value;
         return impl_->has_empty;
     }
     const std::uint32_t i = impl_->find(address);
-    if (i == NONE) return false;
+    if (i == NONE)
+        return false;
     value = impl_->value_of(i);
     return true;
 }
@@ -393,11 +421,16 @@ bool UrlSet::find_value(std::string_view address, std::int64_t& value) const {
 // Dropping the blocks frees every node and label at once: no walk, so a deep
 // trie cannot exhaust the stack.
 void UrlSet::clear() {
-    if (impl_) *impl_ = Impl{};
+    if (impl_)
+        *impl_ = Impl{};
 }
 
-bool UrlSet::empty() const { return size() == 0; }
+bool UrlSet::empty() const {
+    return size() == 0;
+}
 
-std::size_t UrlSet::size() const { return impl_ ? impl_->count : 0; }
+std::size_t UrlSet::size() const {
+    return impl_ ? impl_->count : 0;
+}
 
 }  // namespace snaphound

@@ -7,18 +7,22 @@ namespace snaphound {
 // ever needed. Single-threaded use lets us skip stdio's per-call locking.
 bool read_line(std::FILE* file, std::string& line) {
     line.clear();
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
 
     char piece[LINE_PIECE_MAX];
     std::size_t length = 0;
     int c = getc_unlocked(file);
-    if (c == EOF) return false;
+    if (c == EOF)
+        return false;
     // A NUL where a line (or a piece of a long line) begins carries nothing:
     // C-text readers would see an empty line, so it is dropped.
-    if (c == '\0') c = getc_unlocked(file);
+    if (c == '\0')
+        c = getc_unlocked(file);
     while (c != EOF) {
         piece[length++] = static_cast<char>(c);
-        if (c == '\n' || length == LINE_PIECE_MAX) break;
+        if (c == '\n' || length == LINE_PIECE_MAX)
+            break;
         c = getc_unlocked(file);
     }
     line.assign(piece, length);

@@ -38,7 +38,8 @@ std::vector<LinkRecord> link_lines(const std::string& path) {
     std::string line;
     while (read_line(file.get(), line)) {
         LinkRecord r;
-        if (parse_link_line(line, r)) records.push_back(std::move(r));
+        if (parse_link_line(line, r))
+            records.push_back(std::move(r));
     }
     return records;
 }
@@ -92,8 +93,10 @@ TEST_F(HuntFileTest, AFileThatCanBeNeitherOpenedNorCreatedIsReported) {
 TEST_F(HuntFileTest, AppendReturnsTheOffsetOfEachNewLine) {
     ASSERT_TRUE(open_hunt_file(app));
     app.settings.modrep = 0;
-    const std::int64_t first = append_link_line(app, link("A", "http://h.example/a.htm", KIND_PAGE));
-    const std::int64_t second = append_link_line(app, link("B", "http://h.example/b.htm", KIND_PAGE));
+    const std::int64_t first =
+        append_link_line(app, link("A", "http://h.example/a.htm", KIND_PAGE));
+    const std::int64_t second =
+        append_link_line(app, link("B", "http://h.example/b.htm", KIND_PAGE));
     EXPECT_EQ(first, 680);
     EXPECT_EQ(second, 680 + 89 + 22 + 17);
     EXPECT_EQ(app.settings.modrep, 1);
@@ -107,7 +110,8 @@ TEST_F(HuntFileTest, AppendAfterACutOffLastLineStartsALineOfItsOwn) {
     const std::string cut = "Half<1>http://h.example/half.htm<2>    4<3>";
     write_file("default.hnt", header + cut);
     ASSERT_TRUE(open_hunt_file(app));
-    const std::int64_t offset = append_link_line(app, link("New", "http://h.example/new.htm", KIND_PAGE));
+    const std::int64_t offset =
+        append_link_line(app, link("New", "http://h.example/new.htm", KIND_PAGE));
     EXPECT_EQ(offset, static_cast<std::int64_t>(header.size() + cut.size() + 1));
     std::vector<LinkRecord> lines = link_lines("default.hnt");
     ASSERT_EQ(lines.size(), 1u);
@@ -219,11 +223,11 @@ TEST_F(RewriteTest, RecordsWithoutALineAreNeverWritten) {
         std::int64_t offset;
         std::uint32_t kind;
     } cases[] = {
-        {OFFSET_UNWRITTEN, KIND_PAGE},      // a queued picture or service fetch
-        {OFFSET_NO_LINE, LINK_KIND_SEED},   // a seed
+        {OFFSET_UNWRITTEN, KIND_PAGE},     // a queued picture or service fetch
+        {OFFSET_NO_LINE, LINK_KIND_SEED},  // a seed
         {680, LINK_KIND_SEED},
         {680, LINK_KIND_UPGRADE_INDEX},
-        {200, KIND_PAGE},                   // inside the header
+        {200, KIND_PAGE},  // inside the header
     };
     for (const Case& c : cases) {
         r.offset = c.offset;
@@ -251,12 +255,14 @@ protected:
 
 TEST_F(StoreLinkTest, PageLinksAreAppendedWithTheirSourceAndKeywordHitsQueued) {
     app.settings.modrep = 0;
-    const std::int64_t hit = store_admitted_link(app, "http://h.example/index.htm",
-                                                 link("Sailing", "http://h.example/Boats.htm", KIND_PAGE, ""));
+    const std::int64_t hit =
+        store_admitted_link(app, "http://h.example/index.htm",
+                            link("Sailing", "http://h.example/Boats.htm", KIND_PAGE, ""));
     const std::int64_t plain =
         store_admitted_link(app, "", link("Cars", "http://h.example/cars.htm", KIND_PAGE, ""));
-    const std::int64_t movie = store_admitted_link(
-        app, "http://h.example/", link("Boat film", "http://h.example/boat.mpg", LINK_KIND_MOVIE, ""));
+    const std::int64_t movie =
+        store_admitted_link(app, "http://h.example/",
+                            link("Boat film", "http://h.example/boat.mpg", LINK_KIND_MOVIE, ""));
     EXPECT_EQ(hit, 680);
     EXPECT_GT(plain, hit);
     EXPECT_GT(movie, plain);
@@ -285,8 +291,9 @@ TEST_F(StoreLinkTest, KeywordHitsNeedATitleAndAFirstKeyword) {
 
 TEST_F(StoreLinkTest, PicturesWaitInMemoryOnlyWhileHuntingWithACheck) {
     app.project.verify = 1;
-    const std::int64_t queued = store_admitted_link(
-        app, "http://h.example/g.htm", link("Boat", "http://h.example/a.jpg", LINK_KIND_PICTURE, ""));
+    const std::int64_t queued =
+        store_admitted_link(app, "http://h.example/g.htm",
+                            link("Boat", "http://h.example/a.jpg", LINK_KIND_PICTURE, ""));
     EXPECT_EQ(queued, 0);
     EXPECT_TRUE(link_lines("default.hnt").empty());
     ASSERT_EQ(app.scheduler.picture_queue.size(), 1u);
@@ -303,18 +310,21 @@ TEST_F(StoreLinkTest, PicturesWaitInMemoryOnlyWhileHuntingWithACheck) {
     LinkRecord verified = link("V", "http://h.example/v.jpg", LINK_KIND_PICTURE | KIND_VERIFIED);
     EXPECT_GT(store_admitted_link(app, "", std::move(verified)), 0);
     app.hunt_mode = HuntMode::Verify;
-    EXPECT_GT(store_admitted_link(app, "", link("W", "http://h.example/w.jpg", LINK_KIND_PICTURE)), 0);
+    EXPECT_GT(store_admitted_link(app, "", link("W", "http://h.example/w.jpg", LINK_KIND_PICTURE)),
+              0);
     app.hunt_mode = HuntMode::Hunt;
     app.project.verify = 0;
     app.project.download = 0;
-    EXPECT_GT(store_admitted_link(app, "", link("X", "http://h.example/x.jpg", LINK_KIND_PICTURE)), 0);
+    EXPECT_GT(store_admitted_link(app, "", link("X", "http://h.example/x.jpg", LINK_KIND_PICTURE)),
+              0);
     EXPECT_EQ(link_lines("default.hnt").size(), 3u);
     EXPECT_EQ(app.scheduler.picture_queue.size(), 1u);
 }
 
 TEST_F(StoreLinkTest, ALinkThatCouldNotBeWrittenIsNotRemembered) {
     close_hunt_file(app);
-    EXPECT_EQ(store_admitted_link(app, "", link("Boats", "http://h.example/boats.htm", KIND_PAGE)), -1);
+    EXPECT_EQ(store_admitted_link(app, "", link("Boats", "http://h.example/boats.htm", KIND_PAGE)),
+              -1);
     EXPECT_FALSE(app.url_set.contains("http://h.example/boats.htm"));
     EXPECT_TRUE(app.scheduler.keyword_hit_queue.empty());
 }

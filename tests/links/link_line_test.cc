@@ -52,10 +52,9 @@ TEST(LinkLine, TitleIsCutOrPaddedToFiftySoTheUrlStartsAtCharacter54) {
 }
 
 TEST(LinkLine, NumbersAlwaysTakeExactlyFiveCharacters) {
-    const std::uint32_t every_status = STATUS_VISITED | STATUS_BAD | STATUS_NOT_FOUND |
-                                       STATUS_IN_LIBRARY | STATUS_UNRELATED |
-                                       STATUS_HOST_NOT_FOUND | STATUS_TIMED_OUT | STATUS_MOVED |
-                                       STATUS_SAVED;
+    const std::uint32_t every_status =
+        STATUS_VISITED | STATUS_BAD | STATUS_NOT_FOUND | STATUS_IN_LIBRARY | STATUS_UNRELATED |
+        STATUS_HOST_NOT_FOUND | STATUS_TIMED_OUT | STATUS_MOVED | STATUS_SAVED;
     const std::uint32_t every_kind = KIND_INDEX | KIND_PAGE | KIND_MEDIA | KIND_GALLERY |
                                      KIND_VERIFIED | KIND_SEED | KIND_HEADER_SEEN | KIND_SERVICE |
                                      KIND_RESERVED | KIND_PICTURE | KIND_MOVIE;
@@ -69,8 +68,8 @@ TEST(LinkLine, NumbersAlwaysTakeExactlyFiveCharacters) {
         {0x12345, 0x10004, -2147483647 - 1, 100000, "<2> 9029<3>    4<4>    0<5>99999<6>"},
     };
     for (const Case& c : cases) {
-        const std::string line =
-            format_link_line(record("t", "http://h.example/x", c.kind, c.status, c.width, c.height, "s"));
+        const std::string line = format_link_line(
+            record("t", "http://h.example/x", c.kind, c.status, c.width, c.height, "s"));
         EXPECT_EQ(line.size(), 89u + 18 + 1) << line;
         EXPECT_NE(line.find(c.numbers), std::string::npos) << line;
     }
@@ -82,7 +81,7 @@ TEST(LinkLine, LinesThatAreNotLinkLines) {
         "URL=http://h.example/                          \n",
         "BODY=\n",
         "title<1>http://h.example/<2>    4<3>    0<4>    0<5>    0\n",  // no "<6>"
-        "xample/rest<2>    4<3>    0<4>    0<5>    0<6>******\n",      // a fragment: no "<1>"
+        "xample/rest<2>    4<3>    0<4>    0<5>    0<6>******\n",       // a fragment: no "<1>"
         "t<2>    4<1>http://h.example/<3>    0<4>    0<5>    0<6>s\n",  // "<2>" before "<1>"
     };
     for (const char* line : lines) {
@@ -140,7 +139,8 @@ TEST(LinkLine, RandomBytesNeverBreakTheParserAndParsedLinesWriteBackFaithfully) 
                                  : static_cast<char>(random() % 256);
         }
         LinkRecord first;
-        if (!parse_link_line(line, first)) continue;
+        if (!parse_link_line(line, first))
+            continue;
         const std::string written = format_link_line(first);
         ASSERT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
         LinkRecord second;
@@ -150,8 +150,9 @@ TEST(LinkLine, RandomBytesNeverBreakTheParserAndParsedLinesWriteBackFaithfully) 
         EXPECT_EQ(second.width, std::clamp(first.width, 0, 99999));
         EXPECT_EQ(second.height, std::clamp(first.height, 0, 99999));
         // Texts without line ends or NULs come back unchanged (titles cut to 50).
-        const bool plain = (first.title + first.url + first.source).find_first_of(
-                               std::string("\r\n\0", 3)) == std::string::npos;
+        const bool plain =
+            (first.title + first.url + first.source).find_first_of(std::string("\r\n\0", 3)) ==
+            std::string::npos;
         if (plain) {
             std::string title = first.title.substr(0, 50);
             while (!title.empty() && title.back() == ' ') title.pop_back();

@@ -92,7 +92,8 @@ TEST(UrlSet, EmptyAddressAndEmptySet) {
 
 TEST(UrlSet, ClearEmptiesTheSetAndLeavesItUsable) {
     UrlSet set;
-    for (int i = 0; i < 10000; ++i) set.insert("http://h.example/p" + std::to_string(i) + ".htm", i);
+    for (int i = 0; i < 10000; ++i)
+        set.insert("http://h.example/p" + std::to_string(i) + ".htm", i);
     set.clear();
     EXPECT_TRUE(set.empty());
     EXPECT_FALSE(set.contains("http://h.example/p1.htm"));
@@ -147,7 +148,8 @@ TEST(UrlSet, AgreesWithAMapOnManyCrawlShapedAddresses) {
             const int len = static_cast<int>(random() % 4);
             for (int k = 0; k < len; ++k) s += "abAB1."[random() % 6];
         }
-        if (random() % 2) s += '/';
+        if (random() % 2)
+            s += '/';
         return s;
     };
     UrlSet set;
@@ -161,7 +163,8 @@ TEST(UrlSet, AgreesWithAMapOnManyCrawlShapedAddresses) {
     for (const auto& [a, v] : model) EXPECT_EQ(value_of(set, a), v) << a;
     for (int i = 0; i < 20000; ++i) {
         std::string probe = address();
-        if (random() % 2 && !probe.empty()) probe.pop_back();
+        if (random() % 2 && !probe.empty())
+            probe.pop_back();
         EXPECT_EQ(set.contains(probe), model.count(probe) == 1) << probe;
     }
 }

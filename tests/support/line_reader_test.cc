@@ -54,8 +54,8 @@ TEST(LineReader, CutsLongLinesIntoPiecesOfAtMost4095Bytes) {
         std::size_t text_length;  // bytes before the LF
         std::vector<std::size_t> piece_lengths;
     } cases[] = {
-        {4094, {4095}},              // with its LF it just fits
-        {4095, {4095, 1}},           // the LF comes alone
+        {4094, {4095}},     // with its LF it just fits
+        {4095, {4095, 1}},  // the LF comes alone
         {10000, {4095, 4095, 1811}},
     };
     for (const Case& c : cases) {
