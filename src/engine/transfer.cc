@@ -231,6 +231,9 @@ void receiving_step(AppState& app, int slot) {
         if ((link.kind & (KIND_MEDIA | KIND_HEADER_SEEN | KIND_INDEX)) == 0 &&
             looks_binary(hound, hound.received, hound.received + n)) {
             // Not a page after all: dropped without a word, its line untouched.
+            // The bytes behind `received` must read as zero again.
+            std::fill_n(hound.buffer.begin() + static_cast<std::ptrdiff_t>(hound.received), n,
+                        '\0');
             close_slot(app, slot);
             ++app.counters.binarySkipped;
             refresh_counters(app);

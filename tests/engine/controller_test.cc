@@ -229,6 +229,10 @@ TEST_F(EventRouting, AReadableEventWithAnErrorMarksTheLinkBad) {
     platform.pump();
     EXPECT_EQ(status(0), " Winsock Error 10054 (1100)");
     EXPECT_EQ(line_at(offset).status, STATUS_BAD);
+    // A late answer on the same connection does not reopen the settled link.
+    serve(0, PAGE_RESPONSE);
+    EXPECT_EQ(line_at(offset).status, STATUS_BAD);
+    EXPECT_EQ(app.counters.pagesVisited, 0);
 }
 
 TEST_F(EventRouting, WakeRunsTheFirstIdleHoundOnly) {
