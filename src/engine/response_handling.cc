@@ -98,8 +98,10 @@ bool hand_to_vendor_service(AppState& app, int slot, std::string_view response) 
     HoundSlot& hound = app.slots[static_cast<std::size_t>(slot)];
     const LinkRecord& link = *hound.link;
     if (link.kind & KIND_INDEX) {
-        if (save_upgrade_file(app, response) && contains(link.url, ".idx"))
+        if (save_upgrade_file(app, link.url, response) && contains(link.url, ".idx")) {
             app.settings.upgrade = app.settings.upgradenew;
+            load_snippets(app);
+        }
         return false;
     }
     if (!is_vendor_reply_address(app, link.url))

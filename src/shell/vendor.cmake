@@ -1,4 +1,4 @@
 # The vendor's message service and upgrade index, relative to src/.
 list(APPEND SNAPHOUND_CORE_SOURCES
-  shell/vendor_service_placeholder.cc
+  shell/vendor_service.cc
 )
