@@ -37,6 +37,10 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+bool is_blank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
 std::string hound_line(int slot, const std::string& text) {
     return format_text("Hound %i:", slot + 1) + printable(text);
 }
@@ -72,7 +76,12 @@ void TerminalUi::hound_status(int slot, const std::string& text) {
         return;
     if (shown_status_[slot] == text)
         return;
+    // A Hound that has shown nothing yet and is cleared (every Hound at the
+    // start of a hunt, the retired ones) has nothing to print.
+    const bool blank_to_blank = is_blank(shown_status_[slot]) && is_blank(text);
     shown_status_[slot] = text;
+    if (blank_to_blank)
+        return;
     if (live()) {
         dirty_ = true;
         return;
