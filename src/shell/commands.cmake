@@ -1,2 +1,4 @@
-#Start - up, the main window 's commands and the dialogs' rules, relative to src /.
-list(APPEND SNAPHOUND_CORE_SOURCES shell / dialog_rules.cc)
+# Start-up, the main window's commands and the dialogs' rules, relative to src/.
+list(APPEND SNAPHOUND_CORE_SOURCES
+  shell/dialog_rules.cc
+)
