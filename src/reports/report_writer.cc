@@ -402,8 +402,10 @@ std::optional<ReportLine> parse_report_line(std::string_view line) {
 }
 
 std::string page_row(const ReportLine& line) {
-    const std::string_view address = line.url.empty() ? "(Unknown)" : line.url;
-    const std::string_view title = line.title.empty() ? "No Title" : line.title;
+    const std::string_view address =
+        line.url.empty() ? std::string_view("(Unknown)") : std::string_view(line.url);
+    const std::string_view title =
+        line.title.empty() ? std::string_view("No Title") : std::string_view(line.title);
     std::string row = link_open(address);
     row += html_escape(title);
     row += "</a>";
