@@ -23,6 +23,8 @@ std::vector<CliCommand> file_commands();
 // hunt, verify, download, report, find. A file that defines it replaces the
 // empty default main carries.
 std::vector<CliCommand> engine_commands();
+// report, find.
+std::vector<CliCommand> report_commands();
 
 // Exit status for a usage error.
 inline constexpr int EXIT_USAGE = 2;

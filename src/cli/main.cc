@@ -34,6 +34,7 @@ struct GlobalOptions {
 std::vector<CliCommand> all_commands() {
     std::vector<CliCommand> commands = engine_commands();
     for (const CliCommand& c : file_commands()) commands.push_back(c);
+    for (const CliCommand& c : report_commands()) commands.push_back(c);
     return commands;
 }
 

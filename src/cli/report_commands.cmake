@@ -1,0 +1,2 @@
+# report, find.
+list(APPEND SNAPHOUND_CLI_SOURCES report_commands.cc)
