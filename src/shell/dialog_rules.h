@@ -143,8 +143,6 @@ void store_exclude_list(std::string_view field_text, AppState& app);
 
 // ---- Find ("Find") ----
 
-inline constexpr std::size_t LASTFIND_MAX = 127;
-
 // The text the field opens with: `lastfind`.
 std::string open_find(const AppState& app);
 // OK is enabled exactly when the field is not empty.
