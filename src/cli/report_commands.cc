@@ -1,7 +1,8 @@
 // report and find: rebuilding the reports and the keyword find over the
 // project's results, without hunting. Both save "shound.ini" afterwards, as
 // the desktop program does at exit, since they change `next`, `modrep` and
-// `lastfind`.
+// `lastfind`. With --open the report is shown in the browser, as the
+// desktop program shows it, instead of its path being printed.
 
 #include <unistd.h>
 
@@ -10,9 +11,12 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "platform/posix_launcher.h"
 #include "reports/keyword_find.h"
 #include "reports/report_writer.h"
 #include "shell/app_state.h"
+#include "shell/browser.h"
+#include "shell/vendor_service.h"
 #include "store/project_file.h"
 #include "store/settings_file.h"
 #include "support/files.h"
@@ -30,8 +34,10 @@ std::string working_path(const std::string& file) {
 }
 
 // Reports are made from an existing project; asking for them must not
-// create an empty one.
+// create an empty one. The report snippets are read as at the desktop
+// program's start-up; without "shound.idx" the reports carry none.
 bool load_existing_project(AppState& app) {
+    load_snippets(app);
     if (!file_exists(app.project_path)) {
         app.ui.message_box("Error",
                            format_text("Unable to open file '%s'", app.project_path.c_str()));
@@ -40,17 +46,45 @@ bool load_existing_project(AppState& app) {
     return load_project(app);
 }
 
-int run_report(AppState& app, const std::vector<std::string>& args) {
+constexpr const char* OPEN_OPTION = "--open";
+
+// Takes a leading --open off the arguments.
+bool take_open_option(std::vector<std::string>& args) {
+    if (args.empty() || args.front() != OPEN_OPTION)
+        return false;
+    args.erase(args.begin());
+    return true;
+}
+
+// Shows the report in the browser, or prints where it is. The browser is
+// found as at the desktop program's start-up and kept in the settings.
+bool present_report(AppState& app, const std::string& file, bool open) {
+    if (!open) {
+        std::printf("%s\n", working_path(file).c_str());
+        return true;
+    }
+    PosixLauncher launcher;
+    app.launcher = &launcher;
+    detect_browser(app);
+    const bool opened = open_report(app, file);
+    app.launcher = nullptr;
+    return opened;
+}
+
+int run_report(AppState& app, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    const bool open = take_open_option(args);
     if (!args.empty())
         return EXIT_USAGE;
     if (!load_existing_project(app))
         return 1;
-    const bool written = write_reports(app, ReportMode::Full);
-    write_settings(app);
-    if (!written)
+    if (!write_reports(app, ReportMode::Full)) {
+        write_settings(app);
         return 1;
-    std::printf("%s\n", working_path("shound.htm").c_str());
-    return 0;
+    }
+    const bool presented = present_report(app, "shound.htm", open);
+    write_settings(app);
+    return presented ? 0 : 1;
 }
 
 // The keywords may come as one argument or as several words of a list typed
@@ -65,7 +99,9 @@ std::string joined_keywords(const std::vector<std::string>& args) {
     return text.substr(0, LASTFIND_MAX);
 }
 
-int run_find(AppState& app, const std::vector<std::string>& args) {
+int run_find(AppState& app, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    const bool open = take_open_option(args);
     const std::string keywords = joined_keywords(args);
     if (keywords.empty())
         return EXIT_USAGE;
@@ -74,22 +110,28 @@ int run_find(AppState& app, const std::vector<std::string>& args) {
     app.settings.lastfind = keywords;
     build_find_list(app);
     write_reports(app, ReportMode::Find);
-    write_settings(app);
     if (app.find_entries == 0) {
         app.ui.message_box("Find", "No keyword matches found");
+        write_settings(app);
         return 1;
     }
-    std::printf("%s\n", working_path("find.htm").c_str());
-    return 0;
+    const bool presented = present_report(app, "find.htm", open);
+    write_settings(app);
+    return presented ? 0 : 1;
 }
 
 }  // namespace
 
 std::vector<CliCommand> report_commands() {
     return {
-        {"report", "report            rebuild every report and print the index page's path",
+        {"report",
+         "report [--open]   rebuild every report; print the index page's path or open it",
          run_report},
-        {"find", "find KEYWORDS     write find.htm for a comma-separated keyword list", run_find},
+        {"find",
+         "find [--open] KEYWORDS\n"
+         "                    write find.htm for a comma-separated keyword list; print its\n"
+         "                    path or open it",
+         run_find},
     };
 }
 
