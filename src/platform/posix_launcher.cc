@@ -142,10 +142,10 @@ std::optional<std::string> resolve_program(const std::string& program) {
     std::string_view search = variable != nullptr ? variable : FALLBACK_PATH;
     while (true) {
         const std::size_t colon = search.find(':');
-        std::string dir(search.substr(0, colon));
-        if (dir.empty())
-            dir = ".";
-        std::string candidate = dir + "/" + program;
+        const std::string_view dir = search.substr(0, colon);
+        std::string candidate = dir.empty() ? std::string(".") : std::string(dir);
+        candidate += '/';
+        candidate += program;
         if (is_executable_file(candidate))
             return candidate;
         if (colon == std::string_view::npos)

@@ -26,7 +26,9 @@ std::string_view trim_line_end(std::string_view line) {
     return line;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // What a line outside a block says: not an opening line, an opening line of
 // a block to keep (its entry), or one of a block to drop (a number outside
@@ -94,8 +96,7 @@ std::string text_until_semicolon(std::string_view text) {
 
 // "v,text;": the number and the text after the first ','; nothing when the
 // ',' is missing.
-bool split_number_and_text(std::string_view args, char separator, int& number,
-                           std::string& text) {
+bool split_number_and_text(std::string_view args, char separator, int& number, std::string& text) {
     const std::size_t comma = args.find(separator);
     if (comma == npos)
         return false;
@@ -136,7 +137,8 @@ bool run_vendor_command(AppState& app, std::string_view command) {
             show_message(app, MESSAGE_CAPTION, text);
     } else if (take_key(command, "VER1=")) {
         settings.lastwarn = parse_leading_int(command);
-        if (settings.lastwarn > RUNNING_VERSION && split_number_and_text(command, ';', number, text))
+        if (settings.lastwarn > RUNNING_VERSION &&
+            split_number_and_text(command, ';', number, text))
             show_message(app, MESSAGE_CAPTION, text);
     } else if (take_key(command, "VERSION=")) {
         settings.version = parse_leading_int(command.substr(0, 3));
@@ -267,8 +269,8 @@ bool run_upgrade(AppState& app) {
     if (file_exists(UPGRADE_REPLACEMENT))
         std::rename(UPGRADE_REPLACEMENT, UPGRADE_PROGRAM);
     const std::string program = std::string("./") + UPGRADE_PROGRAM;
-    const bool started = app.launcher != nullptr &&
-                         app.launcher->start_detached(program, {upgrade_parameters(app)});
+    const bool started =
+        app.launcher != nullptr && app.launcher->start_detached(program, {upgrade_parameters(app)});
     if (!started)
         app.ui.message_box(INSTALL_ERROR_CAPTION, INSTALL_ERROR_TEXT);
     return started;
