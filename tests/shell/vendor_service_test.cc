@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/response_handling.h"
 #include "links/link_record.h"
+#include "platform/posix_launcher.h"
 #include "shell/app_state.h"
 #include "shell/launcher_fakes.h"
 #include "support/fake_platform.h"
@@ -310,6 +313,23 @@ TEST_F(VendorTest, UpgradeStartsTheUpgradeProgram) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A downloaded upgrade program really starts, with the parameter string as
+// its one argument.
+TEST_F(VendorTest, UpgradeRunsTheDownloadedProgram) {
+    PosixLauncher launcher;
+    app.launcher = &launcher;
+    write_file("upgrade.new",
+               "#!/bin/sh\nprintf '%s' \"$1\" > params.tmp && mv params.tmp params.out\n");
+    ASSERT_EQ(::chmod("upgrade.new", 0755), 0);
+
+    ASSERT_TRUE(run_upgrade(app));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!file_exists("params.out") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read_file("params.out"), PARAMETERS_WITHOUT_INDEX);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(VendorTest, UpgradeProgramThatCannotStart) {
     const Messages install_error = {
         {"Install Error", "Unable to execute the upgrade file, please try again."}};
@@ -322,6 +342,12 @@ TEST_F(VendorTest, UpgradeProgramThatCannotStart) {
     ui.messages.clear();
     app.launcher = nullptr;
     EXPECT_FALSE(run_upgrade(app));
+    EXPECT_EQ(ui.messages, install_error);
+
+    ui.messages.clear();
+    PosixLauncher posix;
+    app.launcher = &posix;
+    EXPECT_FALSE(run_upgrade(app)) << "no upgrade.exe in the working directory";
     EXPECT_EQ(ui.messages, install_error);
 }
 
