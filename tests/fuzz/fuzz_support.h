@@ -1,0 +1,64 @@
+#pragma once
+// Shared pieces of the fuzz targets: a Ui that shows nothing, a private
+// working directory for the readers that take their input from a file, and
+// a way to hand the fuzzer's bytes to them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "platform/ui.h"
+
+namespace snaphound::fuzz {
+
+class SilentUi : public Ui {
+public:
+    void message_box(const std::string&, const std::string&) override {}
+    bool confirm(const std::string&, const std::string&) override { return true; }
+    void hound_status(int, const std::string&) override {}
+    void show_counters(const HuntCounters&, bool) override {}
+};
+
+// Moves the process into a fresh directory under /tmp (once), so that the
+// readers' fixed file names never touch a real project.
+inline void enter_scratch_directory() {
+    static const bool entered = [] {
+        char pattern[] = "/tmp/snaphound-fuzz-XXXXXX";
+        const char* dir = ::mkdtemp(pattern);
+        if (dir == nullptr || ::chdir(dir) != 0) {
+            std::perror("snaphound fuzz: scratch directory");
+            std::abort();
+        }
+        return true;
+    }();
+    (void)entered;
+}
+
+inline std::string_view bytes_of(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// Replaces `name` with exactly these bytes.
+inline void write_input_file(const char* name, std::string_view bytes) {
+    std::FILE* file = std::fopen(name, "wb");
+    if (file == nullptr)
+        std::abort();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        std::abort();
+    std::fclose(file);
+}
+
+// Stops the fuzzer with a finding when a property the code promises fails.
+inline void require(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "property violated: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace snaphound::fuzz
