@@ -73,6 +73,17 @@ void start_up(AppState& app, const std::string& data_directory) {
     for (HoundSlot& slot : app.slots) slot = HoundSlot{};
 }
 
+std::vector<std::string> known_browsers(const AppState& app) {
+    std::vector<std::string> found;
+    if (app.launcher == nullptr)
+        return found;
+    for (const char* program : {"xdg-open", "firefox", "firefox-esr", "chromium", "google-chrome"}) {
+        if (app.launcher->program_exists(program))
+            found.emplace_back(program);
+    }
+    return found;
+}
+
 std::string main_window_title(const AppState& app) {
     return format_text("%s - [%s]", PRODUCT_NAME, app.project_path.c_str());
 }

@@ -40,6 +40,10 @@ int install_missing_data_files(const std::string& data_directory);
 // installed and the search engines loaded; cursor restored, Hounds cleared.
 void start_up(AppState& app, const std::string& data_directory);
 
+// The browser programs found on this system that Preferences offers besides
+// the configured one: the desktop's opener, then well-known browsers.
+std::vector<std::string> known_browsers(const AppState& app);
+
 // "Snaphound - [<project path>]".
 std::string main_window_title(const AppState& app);
 
