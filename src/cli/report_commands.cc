@@ -124,8 +124,7 @@ int run_find(AppState& app, const std::vector<std::string>& arguments) {
 
 std::vector<CliCommand> report_commands() {
     return {
-        {"report",
-         "report [--open]   rebuild every report; print the index page's path or open it",
+        {"report", "report [--open]   rebuild every report; print the index page's path or open it",
          run_report},
         {"find",
          "find [--open] KEYWORDS\n"

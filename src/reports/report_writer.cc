@@ -42,8 +42,8 @@ enum Report { PIC, VERIFIED, MOVIE, DOWNLOAD, LINKS, PENDING, BAD, OTHER, REPORT
 constexpr std::array<ReportFile, REPORT_COUNT> FULL_REPORTS = {{
     {"pic.htm", "Image Fles", "<a NAME=\"pic\"></a>Image Files<br><br>\n", nullptr,
      TableType::Pictures},
-    {"verified.htm", "Verified Image Fles",
-     "<a NAME=\"pic\"></a>Verified Image Files<br><br>\n", nullptr, TableType::Pictures},
+    {"verified.htm", "Verified Image Fles", "<a NAME=\"pic\"></a>Verified Image Files<br><br>\n",
+     nullptr, TableType::Pictures},
     {"movie.htm", "Movie Files", "<a NAME=\"movie\"></a>Movie Files<br><br>\n", nullptr,
      TableType::Pictures},
     {"download.htm", "Downloaded Images", "Downloaded Images<br><br>\n", nullptr,
@@ -69,8 +69,8 @@ constexpr std::array<ReportFile, REPORT_COUNT> FULL_REPORTS = {{
 constexpr std::array<Report, REPORT_COUNT> CREATION_ORDER = {LINKS, DOWNLOAD, PENDING, BAD,
                                                              PIC,   VERIFIED, MOVIE,   OTHER};
 
-constexpr ReportFile FIND_REPORT = {"find.htm", "Find", "Keyword Search Results<br><br>\n",
-                                    nullptr, TableType::Pictures};
+constexpr ReportFile FIND_REPORT = {"find.htm", "Find", "Keyword Search Results<br><br>\n", nullptr,
+                                    TableType::Pictures};
 
 constexpr const char* INDEX_PAGE = "shound.htm";
 
@@ -108,15 +108,23 @@ std::string address_column(std::string_view address) {
 
 Report report_for(LinkCategory category) {
     switch (category) {
-        case LinkCategory::Downloaded: return DOWNLOAD;
-        case LinkCategory::Verified: return VERIFIED;
-        case LinkCategory::Picture: return PIC;
-        case LinkCategory::Movie: return MOVIE;
-        case LinkCategory::Unrelated: return OTHER;
-        case LinkCategory::Bad: return BAD;
-        case LinkCategory::Visited: return LINKS;
+        case LinkCategory::Downloaded:
+            return DOWNLOAD;
+        case LinkCategory::Verified:
+            return VERIFIED;
+        case LinkCategory::Picture:
+            return PIC;
+        case LinkCategory::Movie:
+            return MOVIE;
+        case LinkCategory::Unrelated:
+            return OTHER;
+        case LinkCategory::Bad:
+            return BAD;
+        case LinkCategory::Visited:
+            return LINKS;
         case LinkCategory::Skipped:
-        case LinkCategory::Pending: break;
+        case LinkCategory::Pending:
+            break;
     }
     return PENDING;
 }
@@ -387,9 +395,7 @@ std::optional<ReportLine> parse_report_line(std::string_view line) {
             return std::nullopt;
         from = at[i] + 3;
     }
-    auto between = [&](std::size_t i) {
-        return line.substr(at[i] + 3, at[i + 1] - at[i] - 3);
-    };
+    auto between = [&](std::size_t i) { return line.substr(at[i] + 3, at[i + 1] - at[i] - 3); };
     ReportLine out;
     out.title = trim_end(line.substr(0, at[0]));
     out.url = between(0);
@@ -423,11 +429,12 @@ std::string page_row(const ReportLine& line) {
 
 std::string picture_row(const ReportLine& line, bool download_row, const std::string& directory) {
     const std::size_t slash = line.url.rfind('/');
-    const std::string_view file_name =
-        slash == std::string::npos ? std::string_view() : std::string_view(line.url).substr(slash + 1);
+    const std::string_view file_name = slash == std::string::npos
+                                           ? std::string_view()
+                                           : std::string_view(line.url).substr(slash + 1);
 
-    std::string row = download_row ? link_open(directory + std::string(file_name))
-                                   : link_open(line.url);
+    std::string row =
+        download_row ? link_open(directory + std::string(file_name)) : link_open(line.url);
 
     // A title shorter than the file name says less than the file name does.
     std::string_view title = line.title;
@@ -469,11 +476,21 @@ std::string html_escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;

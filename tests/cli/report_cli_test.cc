@@ -130,7 +130,8 @@ TEST_F(ReportCli, AMissingProjectIsNotCreated) {
 
 TEST_F(ReportCli, OpenShowsTheReportInTheConfiguredBrowser) {
     // A stand-in browser that records what it was asked to open.
-    write_file("browser.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > opened.tmp && mv opened.tmp opened.txt\n");
+    write_file("browser.sh",
+               "#!/bin/sh\nprintf '%s\\n' \"$@\" > opened.tmp && mv opened.tmp opened.txt\n");
     ASSERT_EQ(::chmod("browser.sh", 0755), 0);
     write_file("shound.ini", "project=golden.hnt\nbrowser=" + cwd + "/browser.sh\n");
 

@@ -65,7 +65,7 @@ TEST(FindList, MatchesAnyKeywordAnywhereIgnoringCase) {
     build_find_list(app);
     EXPECT_TRUE(matches_find_list(app, "http://127.0.0.1/Beach/a.jpg"));
     EXPECT_TRUE(matches_find_list(app, "Sunset over the bay"));
-    EXPECT_FALSE(matches_find_list(app, "Sunsets"));  // the keyword holds a trailing space
+    EXPECT_FALSE(matches_find_list(app, "Sunsets"));   // the keyword holds a trailing space
     EXPECT_FALSE(matches_find_list(app, "anything"));  // empty keywords never match
 
     app.settings.lastfind.clear();  // no list: nothing matches, whatever is left over

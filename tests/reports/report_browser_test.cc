@@ -67,7 +67,8 @@ protected:
 
 TEST_F(ReportsInABrowser, TheHarnessSeesAScriptThatRuns) {
     // Without this, a dump that never shows a run script would prove nothing.
-    write_file("control.htm", std::string("<html><body><pre>") + SCRIPT_TITLE + "</pre></body></html>");
+    write_file("control.htm",
+               std::string("<html><body><pre>") + SCRIPT_TITLE + "</pre></body></html>");
     const std::string dom = dump_dom("control.htm");
     ASSERT_FALSE(dom.empty());
     EXPECT_NE(dom.find(RAN_MARK), std::string::npos) << dom;
@@ -76,7 +77,8 @@ TEST_F(ReportsInABrowser, TheHarnessSeesAScriptThatRuns) {
 TEST_F(ReportsInABrowser, RowsAndLinksAreThereAndInjectedMarkupStaysText) {
     std::vector<FixtureLine> lines = golden_lines();
     lines.push_back({SCRIPT_TITLE, "http://127.0.0.1/s.html", 4, 4, 0, 0, "http://127.0.0.1/"});
-    lines.push_back({SCRIPT_TITLE, "http://127.0.0.1/x\"><script>document.body.className='ran'</script>.jpg",
+    lines.push_back({SCRIPT_TITLE,
+                     "http://127.0.0.1/x\"><script>document.body.className='ran'</script>.jpg",
                      4104, 0, 640, 480, "http://127.0.0.1/\"><b>bold</b>"});
     write_file("p.hnt", project_text(lines));
     RecordingUi ui;

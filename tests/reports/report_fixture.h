@@ -40,7 +40,8 @@ inline std::string project_text(const std::vector<FixtureLine>& lines,
 // unrelated 128, saved 0x2000 (8192).
 inline const std::vector<FixtureLine>& golden_lines() {
     static const std::vector<FixtureLine> lines = {
-        {"Red Car", "http://127.0.0.1/cars/red.jpg", 4168, 8192, 640, 480, "http://127.0.0.1/cars/"},
+        {"Red Car", "http://127.0.0.1/cars/red.jpg", 4168, 8192, 640, 480,
+         "http://127.0.0.1/cars/"},
         {"Sunset over the bay", "http://127.0.0.1/beach/sunset.jpg", 4168, 0, 1024, 768,
          "http://127.0.0.1/beach/"},
         {"Harbour lights at dusk seen from the old pier", "http://127.0.0.1/p/h.jpg", 4104, 0, 640,

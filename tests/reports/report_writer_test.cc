@@ -18,9 +18,9 @@
 namespace snaphound::testing {
 namespace {
 
-constexpr std::array<const char*, 9> FULL_FILES = {
-    "pic.htm",   "verified.htm", "movie.htm", "download.htm", "links.htm",
-    "pending.htm", "bad.htm",    "other.htm", "shound.htm"};
+constexpr std::array<const char*, 9> FULL_FILES = {"pic.htm",      "verified.htm", "movie.htm",
+                                                   "download.htm", "links.htm",    "pending.htm",
+                                                   "bad.htm",      "other.htm",    "shound.htm"};
 
 class ReportWriter : public TempDirTest {
 protected:
@@ -125,8 +125,8 @@ TEST_F(ReportWriter, FailuresStopTheRunWithTheirMessage) {
     ASSERT_EQ(::mkdir("pic.htm", 0755), 0);
     EXPECT_FALSE(write_reports(app, ReportMode::Full));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], std::make_pair(std::string("Error"),
-                                             std::string("Unable to open file 'pic.htm'")));
+    EXPECT_EQ(ui.messages[0],
+              std::make_pair(std::string("Error"), std::string("Unable to open file 'pic.htm'")));
     EXPECT_TRUE(file_exists("bad.htm"));
     EXPECT_FALSE(file_exists("verified.htm"));
     EXPECT_FALSE(file_exists("shound.htm"));
@@ -178,11 +178,12 @@ TEST(ReportRows, EscapedTextKeepsItsColumns) {
     page.title = "Q&A <b>";  // 7 stored characters: 43 dots
     page.url = "http://127.0.0.1/q?a=\"1\"&b=<2>";
     page.source = "http://127.0.0.1/\"><script>";
-    EXPECT_EQ(page_row(page),
-              "<a href=\"http://127.0.0.1/q?a=&quot;1&quot;&amp;b=&lt;2&gt;\">Q&amp;A &lt;b&gt;</a>" +
-                  std::string(43, '.') +
-                  " <a href=\"http://127.0.0.1/&quot;&gt;&lt;script&gt;\">source</a>"
-                  "   http://127.0.0.1/q?a=&quot;1&quot;&amp;b=&lt;2&gt;\n");
+    EXPECT_EQ(
+        page_row(page),
+        "<a href=\"http://127.0.0.1/q?a=&quot;1&quot;&amp;b=&lt;2&gt;\">Q&amp;A &lt;b&gt;</a>" +
+            std::string(43, '.') +
+            " <a href=\"http://127.0.0.1/&quot;&gt;&lt;script&gt;\">source</a>"
+            "   http://127.0.0.1/q?a=&quot;1&quot;&amp;b=&lt;2&gt;\n");
 
     ReportLine picture;
     picture.title = "Tom & Jerry's \"best\" <moments> on the beach";  // cut to 29 stored
@@ -191,10 +192,11 @@ TEST(ReportRows, EscapedTextKeepsItsColumns) {
     picture.width_text = "  640";
     picture.height_text = "<480>";  // not a number: no size
     picture.source = "******";
-    EXPECT_EQ(picture_row(picture, true, "dl/<x>/"),
-              "<a href=\"dl/&lt;x&gt;/t&amp;j.jpg\">Tom &amp; Jerry's &quot;best&quot; &lt;moments</a>."
-              "         ....... <a href=\"http://127.0.0.1/t&amp;j.jpg\">URL</a>    "
-              "<a href=\"******\">source</a>   http://127.0.0.1/t&amp;j.jpg\n");
+    EXPECT_EQ(
+        picture_row(picture, true, "dl/<x>/"),
+        "<a href=\"dl/&lt;x&gt;/t&amp;j.jpg\">Tom &amp; Jerry's &quot;best&quot; &lt;moments</a>."
+        "         ....... <a href=\"http://127.0.0.1/t&amp;j.jpg\">URL</a>    "
+        "<a href=\"******\">source</a>   http://127.0.0.1/t&amp;j.jpg\n");
 }
 
 TEST(ReportRows, PictureRowEdges) {
@@ -215,12 +217,10 @@ TEST(ReportRows, PictureRowEdges) {
         return l;
     };
     const Case cases[] = {
-        {"no slash: the title stays even when short",
-         line("", "nothing", 0x1008, "    0", "    0"),
+        {"no slash: the title stays even when short", line("", "nothing", 0x1008, "    0", "    0"),
          "<a href=\"nothing\">No Title</a>" + std::string(22, '.') + std::string(9, ' ') +
              std::string(7, '.') + " <a href=\"s\">source</a>   nothing\n"},
-        {"a movie with a size shows it",
-         line("Clip", "http://h/c.mpg", 0x2008, "  320", "  240"),
+        {"a movie with a size shows it", line("Clip", "http://h/c.mpg", 0x2008, "  320", "  240"),
          "<a href=\"http://h/c.mpg\">c.mpg</a>" + std::string(25, '.') + " 320x240 " +
              std::string(7, '.') + " <a href=\"s\">source</a>   http://h/c.mpg\n"},
         {"a size wider than its column gets no dots",
