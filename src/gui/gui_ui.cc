@@ -69,7 +69,8 @@ void GuiUi::progress(const std::string& text) {
         // The reports are written without a return to the event loop, so
         // this runs once they are done.
         QTimer::singleShot(0, working_, [this] {
-            working_->deleteLater();
+            if (working_ != nullptr)
+                working_->deleteLater();
             working_ = nullptr;
         });
     }

@@ -4,8 +4,11 @@
 // in the Hunting Status dialog while it is open, the Loading and Working
 // dialogs, and the wait cursor.
 
+#include <QPointer>
+
 #include <memory>
 
+#include "gui/dialogs.h"
 #include "platform/ui.h"
 
 namespace snaphound {
@@ -13,7 +16,6 @@ namespace snaphound {
 class MainWindow;
 class HuntingStatusDialog;
 class LoadingDialog;
-class WorkingDialog;
 struct AppState;
 
 class GuiUi : public Ui {
@@ -60,7 +62,8 @@ private:
     MainWindow* window_ = nullptr;
     HuntingStatusDialog* status_ = nullptr;
     LoadingDialog* loading_ = nullptr;
-    WorkingDialog* working_ = nullptr;
+    // Parented to the main window, which may go first.
+    QPointer<WorkingDialog> working_;
     int wait_depth_ = 0;
     bool scripted_ = false;
     bool scripted_answer_ = false;
