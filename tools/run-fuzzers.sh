@@ -11,10 +11,14 @@
 # The build directory is $SNAPHOUND_FUZZ_BUILD, default build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 seconds=${1:-20}
 shift || true
 build=${SNAPHOUND_FUZZ_BUILD:-build-fuzz}
+# Absolute paths throughout: the targets that read files work in a scratch
+# directory of their own.
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DSNAPHOUND_FUZZ=ON \
     -DSNAPHOUND_QT=OFF -DSNAPHOUND_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -39,7 +43,7 @@ for target in "${targets[@]}"; do
     echo "== $target: ${seconds}s"
     if "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
            -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" \
-           "$corpus" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
+           "$corpus" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
         runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
         rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
         printf '%-22s %14s %10s\n' "$target" "$runs" "$rate" | tee -a "$build/fuzz-summary.txt"
