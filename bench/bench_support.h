@@ -34,8 +34,12 @@ private:
 
 // Addresses as a hunt collects them: a few hundred sites, each with its own
 // directory tree a few levels deep, pages and pictures inside, numbered the
-// way galleries number them. Every address is distinct.
-inline std::vector<std::string> crawl_addresses(std::size_t count, std::uint64_t seed = 1) {
+// way galleries number them. Every address is distinct. With `per_page` above
+// 1 they come in the order a hunt writes them: runs of that many links found
+// on one page, sharing its site and mostly its directory; otherwise every
+// address picks its site afresh.
+inline std::vector<std::string> crawl_addresses(std::size_t count, std::uint64_t seed = 1,
+                                                std::uint32_t per_page = 1) {
     static const char* const words[] = {
         "gallery", "pics", "boats", "images", "archive", "2003", "2004", "thumbs",
         "members", "photos", "sailing", "yachts", "harbour", "regatta", "albums", "big",
@@ -51,13 +55,22 @@ inline std::vector<std::string> crawl_addresses(std::size_t count, std::uint64_t
     std::unordered_set<std::string> seen;
     seen.reserve(count * 2);
     char buffer[256];
+    std::uint32_t site = 0;
+    std::uint32_t directory = 0;
+    std::uint32_t on_page = 0;
     while (out.size() < count) {
-        // A few large sites hold most addresses, as on the real web.
-        const std::uint32_t site = random.below(random.below(SITES) + 1);
+        if (on_page++ % per_page == 0) {
+            // A few large sites hold most addresses, as on the real web.
+            site = random.below(random.below(SITES) + 1);
+            directory = random.below(DIRECTORIES_PER_SITE);
+        }
         std::string address;
         std::snprintf(buffer, sizeof buffer, "http://www.%s-%u.com/", words[site % 24], site);
         address = buffer;
-        Random tree(site * 977 + random.below(DIRECTORIES_PER_SITE));
+        // Most links of a page stay in its directory; some lead elsewhere on the site.
+        const bool elsewhere = per_page > 1 && random.below(4) == 0;
+        Random tree(site * 977 +
+                    (elsewhere ? random.below(DIRECTORIES_PER_SITE) : directory));
         const std::uint32_t depth = 1 + tree.below(3);
         for (std::uint32_t d = 0; d < depth; ++d) {
             address += words[tree.below(24)];
