@@ -22,3 +22,7 @@ cmake --build "$build" -j2
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j2
+
+# Fuzz targets of the parsers of foreign input: a short run of each (about
+# 10 s per target) in its own clang build. Long runs: tools/run-fuzzers.sh 3600.
+tools/run-fuzzers.sh 10
