@@ -129,9 +129,10 @@ TEST_F(BadFilesTest, DamagedSettingsFallBackToDefaultsAndSettleAfterOneSave) {
         {"truncated mid-key", "packcount=4\nmax", "4", "300"},
         {"binary", binary_junk(64 * 1024), "10", "300"},
         {"binary with NUL inside values", std::string("packcount=5\0x\nmaxx=\0\n", 21), "5", "0"},
-        {"huge, with out-of-range numbers", long_line + "packcount=99\nmaxx=123456\n" + binary_junk(3 * 1024 * 1024),
-         "20", "9999"},
-        {"huge, negative numbers", std::string(2 * 1024 * 1024, '\n') + "packcount=-4\nmaxx=-7\n", "1", "0"},
+        {"huge, with out-of-range numbers",
+         long_line + "packcount=99\nmaxx=123456\n" + binary_junk(3 * 1024 * 1024), "20", "9999"},
+        {"huge, negative numbers", std::string(2 * 1024 * 1024, '\n') + "packcount=-4\nmaxx=-7\n",
+         "1", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +163,8 @@ TEST_F(BadFilesTest, DamagedEngineFilesSeedOnlyTheirWholeEntries) {
     // Every entry that can be read points at the refused port, so the search
     // seeds stay on this machine.
     const std::string req = "REQ=" + refused_url("/search?q=$KEYWORD") + "\n";
-    const std::string huge_entry = "REQ=" + refused_url("/") + std::string(3 * 1024 * 1024, 'q') + "\n";
+    const std::string huge_entry =
+        "REQ=" + refused_url("/") + std::string(3 * 1024 * 1024, 'q') + "\n";
     std::string many;
     for (int i = 0; i < 25; ++i) many += req;
     const std::vector<std::pair<const char*, std::string>> cases = {

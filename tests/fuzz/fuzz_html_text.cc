@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char wanted : {'>', '"', '\''}) {
         for (std::size_t from = 0; from <= input.size() && from < 4; ++from) {
             const std::size_t at = find_tag_end(input, from, wanted);
-            fuzz::require(at == std::string::npos || (at >= from && at < input.size() &&
-                                                      input[at] == wanted),
-                          "find_tag_end lands on the wanted character");
+            fuzz::require(
+                at == std::string::npos || (at >= from && at < input.size() && input[at] == wanted),
+                "find_tag_end lands on the wanted character");
         }
     }
 

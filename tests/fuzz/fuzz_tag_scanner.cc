@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text;
     char block[4096];
     std::size_t n;
-    while (file != nullptr && (n = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, n);
+    while (file != nullptr && (n = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, n);
     if (file != nullptr)
         std::fclose(file);
     check_body_lines(text);
