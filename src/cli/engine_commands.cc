@@ -19,6 +19,7 @@
 #include "cli/cli_command.h"
 #include "cli/file_commands.h"
 #include "cli/hunt_options.h"
+#include "cli/report_output.h"
 #include "cli/terminal_ui.h"
 #include "engine/hunt_control.h"
 #include "engine/hunt_events.h"
@@ -26,6 +27,7 @@
 #include "page/keyword_query.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/app_state.h"
+#include "shell/vendor_service.h"
 #include "store/project_file.h"
 #include "store/settings_file.h"
 #include "support/files.h"
@@ -138,7 +140,7 @@ void print_where_things_are(const AppState& app) {
 
 // Runs the hunt that the options have prepared until it completes or is
 // cancelled, then saves as the desktop program does at exit.
-int run_hunt_loop(AppState& app) {
+int run_hunt_loop(AppState& app, bool open_index) {
     InterruptWatch interrupts;
     int argc = 1;
     char program[] = "snaphound-cli";
@@ -193,9 +195,18 @@ int run_hunt_loop(AppState& app) {
     if (terminal == nullptr || !terminal->terminal())
         std::fputs(counter_lines(app.counters).c_str(), stdout);
     print_where_things_are(app);
-    std::fflush(stdout);
-    if (cancelled)
+    if (cancelled) {
+        std::fflush(stdout);
         return EXIT_CANCELLED;
+    }
+    // A completed hunt has written its reports; hand over the index page.
+    if (began && file_exists("shound.htm")) {
+        std::printf("Reports: %s\n", absolute_path("shound.htm").c_str());
+        std::fflush(stdout);
+        if (open_index)
+            present_report(app, "shound.htm", true);
+    }
+    std::fflush(stdout);
     return began ? 0 : 1;
 }
 
@@ -225,6 +236,7 @@ int run_engine_command(AppState& app, CliRun run, const std::vector<std::string>
     if (!load_project(app))
         return 1;
     load_search_engines(app);
+    load_snippets(app);
 
     // The main window's fields hold the loaded project's address and query
     // until the command line replaces them.
@@ -248,7 +260,7 @@ int run_engine_command(AppState& app, CliRun run, const std::vector<std::string>
     }
     if (!ready)
         return give_up_before_hunt(app);
-    return run_hunt_loop(app);
+    return run_hunt_loop(app, options->open);
 }
 
 int run_hunt(AppState& app, const std::vector<std::string>& args) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/report_output.h"
 #include "platform/posix_launcher.h"
 #include "reports/keyword_find.h"
 #include "reports/report_writer.h"
@@ -54,21 +55,6 @@ bool take_open_option(std::vector<std::string>& args) {
         return false;
     args.erase(args.begin());
     return true;
-}
-
-// Shows the report in the browser, or prints where it is. The browser is
-// found as at the desktop program's start-up and kept in the settings.
-bool present_report(AppState& app, const std::string& file, bool open) {
-    if (!open) {
-        std::printf("%s\n", working_path(file).c_str());
-        return true;
-    }
-    PosixLauncher launcher;
-    app.launcher = &launcher;
-    detect_browser(app);
-    const bool opened = open_report(app, file);
-    app.launcher = nullptr;
-    return opened;
 }
 
 int run_report(AppState& app, const std::vector<std::string>& arguments) {
@@ -121,6 +107,21 @@ int run_find(AppState& app, const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
+
+// Shows the report in the browser, or prints where it is. The browser is
+// found as at the desktop program's start-up and kept in the settings.
+bool present_report(AppState& app, const std::string& file, bool open) {
+    if (!open) {
+        std::printf("%s\n", working_path(file).c_str());
+        return true;
+    }
+    PosixLauncher launcher;
+    app.launcher = &launcher;
+    detect_browser(app);
+    const bool opened = open_report(app, file);
+    app.launcher = nullptr;
+    return opened;
+}
 
 std::vector<CliCommand> report_commands() {
     return {

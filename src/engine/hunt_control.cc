@@ -8,6 +8,7 @@
 #include "links/hunt_file_ops.h"
 #include "links/scheduler.h"
 #include "page/keyword_query.h"
+#include "reports/report_writer.h"
 #include "shell/app_state.h"
 #include "store/project_file.h"
 #include "store/settings_file.h"
@@ -41,11 +42,9 @@ void release_slot(AppState& app, int slot) {
     hound.received = 0;
 }
 
-// The reports of a finished hunt are built here, between stopping the hunt
-// and telling the front end that it is over.
-void write_reports_for_finished_hunt(AppState& app) {
-    (void)app;
-}
+// The reports of a finished hunt are built between stopping the hunt and
+// telling the front end that it is over, so the front end can open them.
+void write_reports_for_finished_hunt(AppState& app) { write_reports(app, ReportMode::Full); }
 
 void finish_hunt(AppState& app) {
     hound_status(app, -1, "Hunt Complete");

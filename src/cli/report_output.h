@@ -1,0 +1,15 @@
+#pragma once
+// How the CLI hands a finished report to the user.
+
+#include <string>
+
+namespace snaphound {
+
+struct AppState;
+
+// With `open`, shows the report (a file in the working directory) in the
+// browser found as at the desktop program's start-up; otherwise prints its
+// full path. False when the browser could not be started.
+bool present_report(AppState& app, const std::string& file, bool open);
+
+}  // namespace snaphound
