@@ -101,6 +101,11 @@ void TerminalUi::set_verified_label(const std::string& label) {
     dirty_ = true;
 }
 
+void TerminalUi::request_exit() {
+    if (finished_handler_)
+        finished_handler_();
+}
+
 void TerminalUi::hunt_finished() {
     if (finished_handler_)
         finished_handler_();

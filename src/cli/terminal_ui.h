@@ -32,6 +32,9 @@ public:
     void set_verified_label(const std::string& label) override;
     // Calls the handler given to on_hunt_finished, if any.
     void hunt_finished() override;
+    // The vendor's BYE: leaves the hunt loop the same way, after which the
+    // command shuts the hunt down and saves, as Quit does in the desktop.
+    void request_exit() override;
 
     bool terminal() const { return terminal_; }
     void on_hunt_finished(std::function<void()> handler) { finished_handler_ = std::move(handler); }
