@@ -145,8 +145,13 @@ int main(int argc, char** argv) {
                 static_cast<double>(trie) / static_cast<double>(count));
     std::printf("heap unordered_set<string>        %12zu bytes  %6.1f a address\n", hashed,
                 static_cast<double>(hashed) / static_cast<double>(count));
-    std::printf("ratio memory UrlSet / unordered_set   %8.3f   (target at most 0.5)\n",
-                static_cast<double>(trie) / static_cast<double>(hashed));
+    // A replaced allocator (a sanitizer's) keeps no glibc heap figures.
+    if (hashed > 0) {
+        std::printf("ratio memory UrlSet / unordered_set   %8.3f   (target at most 0.5)\n",
+                    static_cast<double>(trie) / static_cast<double>(hashed));
+    } else {
+        std::printf("ratio memory UrlSet / unordered_set   unknown (no heap figures)\n");
+    }
 
     register_set<UrlSet>("UrlSet", data);
     register_set<StdSet>("unordered_set", data);
