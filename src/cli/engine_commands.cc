@@ -133,6 +133,13 @@ void remember_project(AppState& app) {
         app.settings.project = app.project_path;
 }
 
+// "Hunt Complete" (or what else the first Hound showed last), without the
+// status line's leading blank.
+std::string run_outcome(const AppState& app) {
+    const std::string& text = app.slots[0].statusText;
+    return text.empty() || text[0] != ' ' ? text : text.substr(1);
+}
+
 void print_where_things_are(const AppState& app) {
     std::printf("Project: %s\n", absolute_path(app.project_path).c_str());
     std::printf("Working directory: %s\n", absolute_path("").c_str());
@@ -206,6 +213,9 @@ int run_hunt_loop(AppState& app, bool open_index) {
         if (open_index)
             present_report(app, "shound.htm", true);
     }
+    // The last line says how the run ended, as the Hound lines do.
+    if (began)
+        std::printf("%s\n", run_outcome(app).c_str());
     std::fflush(stdout);
     return began ? 0 : 1;
 }
