@@ -37,6 +37,18 @@ MB = 1024 * 1024
 MEMORY_BOUND = 96 * MB
 DOWNLOAD_MEMORY_BOUND = 2 * 256 * MB + MEMORY_BOUND
 HUNT_DEADLINE_S = 240
+# The address sanitizer adds its shadow memory and keeps freed blocks in
+# quarantine for a while.
+SANITIZER_MEMORY_FACTOR = 1.5
+
+
+def memory_factor(cli):
+    """SANITIZER_MEMORY_FACTOR when the program was built with the address sanitizer."""
+    try:
+        libraries = subprocess.run(["ldd", cli], stdout=subprocess.PIPE, text=True).stdout
+    except OSError:
+        return 1.0
+    return SANITIZER_MEMORY_FACTOR if "libasan" in libraries else 1.0
 
 # Marks a link's line must show: (flags that must be set, flags that must be
 # clear). ABSENT: no line for that address.
@@ -156,7 +168,7 @@ def last_statuses(output, hounds):
     return [last.get(i) for i in range(1, hounds + 1)]
 
 
-def run_case(cli, port, case):
+def run_case(cli, port, case, factor):
     name, anchors, pictures, options, expected = case
     base = "http://127.0.0.1:%d" % port
     # Quoted: the request path of the start address is cut at its first ':'.
@@ -188,7 +200,7 @@ def run_case(cli, port, case):
         proc.returncode = os.waitstatus_to_exitcode(raw_status)
         text = output.decode("latin-1")
         peak = usage.ru_maxrss * 1024
-        bound = DOWNLOAD_MEMORY_BOUND if "--download" in options else MEMORY_BOUND
+        bound = int((DOWNLOAD_MEMORY_BOUND if "--download" in options else MEMORY_BOUND) * factor)
         if proc.returncode != 0:
             failures.append("exit status %d" % proc.returncode)
         statuses = last_statuses(text, 2)
@@ -242,12 +254,13 @@ def main():
     parser.add_argument("-k", "--select", default="")
     args = parser.parse_args()
     cases = [c for c in CASES if args.select in c[0]]
+    cli = os.path.abspath(args.cli)
+    factor = memory_factor(cli)
     server = hostile_server.HostileServer().start()
     failed = 0
     try:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            futures = [pool.submit(run_case, os.path.abspath(args.cli), server.port, c)
-                       for c in cases]
+            futures = [pool.submit(run_case, cli, server.port, c, factor) for c in cases]
             for case, future in zip(cases, futures):
                 summary, failures = future.result()
                 print(("FAIL " if failures else "ok   ") + summary, flush=True)
