@@ -17,7 +17,7 @@ Reset phase: a large generated project is reset, and `reset` is killed at a
 random moment; the project must then be byte for byte the old file or the
 one an uninterrupted reset makes.
 
-    crash_safety.py CLI [KILLS] [--seed N]
+    crash_safety.py CLI [KILLS] [--seed N] [--reset-lines N]
 """
 
 import argparse
@@ -165,11 +165,11 @@ def large_project(path, lines):
                     % (b"Boat page %d" % i, i, kind, status, 0, 0))
 
 
-def reset_phase(cli, kills, rng, scratch):
+def reset_phase(cli, kills, rng, scratch, lines):
     work = os.path.join(scratch, "reset")
     os.mkdir(work)
     project = os.path.join(work, "default.hnt")
-    large_project(project, 150000)
+    large_project(project, lines)
     with open(project, "rb") as f:
         old = f.read()
     started = time.monotonic()
@@ -210,6 +210,8 @@ def main():
     parser.add_argument("cli")
     parser.add_argument("kills", type=int, nargs="?", default=100)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--reset-lines", type=int, default=150000,
+                        help="link lines of the project whose Reset is killed")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     print("seed %d (rerun with --seed %d)" % (seed, seed))
@@ -218,7 +220,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="snaphound-crash-")
     try:
         failures = hunt_phase(cli, args.kills, rng, scratch)
-        failures += reset_phase(cli, max(1, args.kills // 5), rng, scratch)
+        failures += reset_phase(cli, max(1, args.kills // 5), rng, scratch, args.reset_lines)
     finally:
         if failures == 0:
             shutil.rmtree(scratch, ignore_errors=True)
