@@ -27,7 +27,7 @@ struct HuntCounters {
     // Derived values as shown: never below 0.
     long shown_pending() const { long p = links - visited(); return p < 0 ? 0 : p; }
     long shown_visited() const { long v = visited(); return v < 0 ? 0 : v; }
-    long shown_pictures() const { return pictures - failedVerify; }
+    long shown_pictures() const { long p = pictures - failedVerify; return p < 0 ? 0 : p; }
 };
 
 }  // namespace snaphound

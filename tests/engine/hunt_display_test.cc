@@ -59,5 +59,23 @@ TEST(RefreshCounters, PassesTheCountersAndTheRunningFlag) {
     EXPECT_TRUE(ui.last_hunting);
 }
 
+TEST(ShownCounters, DifferencesBelowZeroShowAsZero) {
+    struct Case {
+        long pictures, failed, links, visited_pages, pictures_shown, pending_shown;
+    } cases[] = {
+        {5, 2, 9, 4, 3, 5},
+        {1, 3, 2, 6, 0, 0},
+    };
+    for (const Case& c : cases) {
+        HuntCounters counters;
+        counters.pictures = c.pictures;
+        counters.failedVerify = c.failed;
+        counters.links = c.links;
+        counters.pagesVisited = c.visited_pages;
+        EXPECT_EQ(counters.shown_pictures(), c.pictures_shown) << c.pictures << "-" << c.failed;
+        EXPECT_EQ(counters.shown_pending(), c.pending_shown) << c.links << "-" << c.visited_pages;
+    }
+}
+
 }  // namespace
 }  // namespace snaphound
