@@ -177,7 +177,8 @@ void MainWindow::build_menus() {
     });
     file->addSeparator();
     action(file, "&Upgrade", [this] { upgrade_command(app_); });
-    QAction* quit = action(file, "&Quit", [this] { close(); });
+    // The text after the tab is what the menu shows at the right of the item.
+    QAction* quit = action(file, "&Quit\tALT+F4", [this] { close(); });
     quit->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));

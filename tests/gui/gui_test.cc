@@ -304,6 +304,40 @@ TEST_F(MainWindowHuntTest, HuntRunsToCompletionAndReturnsToIdle) {
     EXPECT_EQ(ui.messages_shown(), 0);
 }
 
+TEST_F(MainWindowHuntTest, MenusCarryTheirTexts) {
+    QStringList menus;
+    for (QAction* menu : window->menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus,
+              QStringList({QStringLiteral("File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                           QStringLiteral("&Options"), QStringLiteral("&Help")}));
+    const char* const items[] = {"&Open",
+                                 "&New",
+                                 "&Save",
+                                 "Save &As",
+                                 "&Delete",
+                                 "&Upgrade",
+                                 "&Quit\tALT+F4",
+                                 "&Copy",
+                                 "&Paste",
+                                 "&Find",
+                                 "&Status",
+                                 "Search &Results",
+                                 "&Preferences",
+                                 "&Exclude List",
+                                 "&Verify Image Links",
+                                 "&Download Image Links",
+                                 "Reset Project",
+                                 "&Clear Project",
+                                 "&Rebuild Reports",
+                                 "&About...",
+                                 "&Query Syntax",
+                                 "&Manual",
+                                 "&FAQ",
+                                 "&Home Page"};
+    for (const char* text : items)
+        EXPECT_NE(menu_action(QString::fromLatin1(text)), nullptr) << text;
+}
+
 // Slow answers, so that the hunt is surely still running when Cancel comes.
 class SlowServerHuntTest : public MainWindowHuntTest {
 protected:
