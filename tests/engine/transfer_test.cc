@@ -132,6 +132,20 @@ TEST_F(Transfer, PageLinksCarryingBinaryDataAreDroppedSilently) {
     }
 }
 
+TEST_F(Transfer, WithoutASocketTheHoundWaitsForTheNextTick) {
+    add_link("http://a.test/");
+    add_link("http://b.test/");
+    platform.next_create_error = 10024;
+    start();
+    EXPECT_EQ(status(0), " Unable to get socket (waiting)");
+    EXPECT_EQ(hound(0).state, HoundState::Idle);
+    EXPECT_EQ(socket_of(0), 0);
+    time_out_ticks(1);
+    EXPECT_NE(socket_of(0), 0);
+    EXPECT_EQ(hound(0).state, HoundState::Busy);
+    EXPECT_EQ(status(0).rfind(" Contacting ", 0), 0u) << status(0);
+}
+
 TEST_F(Transfer, AServerClosingWithoutDataLeavesTheLinkUnmarked) {
     const std::int64_t offset = add_link("http://host.test/");
     start();
