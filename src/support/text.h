@@ -10,8 +10,12 @@ namespace snaphound {
 
 inline constexpr std::size_t npos = std::string_view::npos;
 
-char ascii_lower(char c);
-bool is_space_char(char c);  // space, tab, CR, LF, VT, FF
+// Inline: the scanners call these for every byte of a page.
+inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+// Space, tab, CR, LF, VT, FF.
+inline bool is_space_char(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Position of `needle` in `hay` from `from`, letters compared without case; npos if absent.
 std::size_t find_nocase(std::string_view hay, std::string_view needle, std::size_t from = 0);
