@@ -24,12 +24,10 @@
 #include "engine/hunt_control.h"
 #include "engine/hunt_events.h"
 #include "links/search_engines.h"
-#include "page/keyword_query.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/app_state.h"
+#include "shell/commands.h"
 #include "shell/vendor_service.h"
-#include "store/project_file.h"
-#include "store/settings_file.h"
 #include "support/files.h"
 
 namespace snaphound {
@@ -126,13 +124,6 @@ std::string absolute_path(const std::string& path) {
     return path.empty() ? directory : directory + "/" + path;
 }
 
-// The desktop program remembers the project in use; the default project is
-// remembered only once another one has been used.
-void remember_project(AppState& app) {
-    if (!app.settings.project.empty() || app.project_path != DEFAULT_PROJECT)
-        app.settings.project = app.project_path;
-}
-
 // "Hunt Complete" (or what else the first Hound showed last), without the
 // status line's leading blank.
 std::string run_outcome(const AppState& app) {
@@ -178,20 +169,17 @@ int run_hunt_loop(AppState& app, bool open_index) {
             if (!interrupts.drain())
                 return;
             cancelled = true;
-            if (app.running)
-                cancel_hunt(app);
+            cancel_command(app);
             QCoreApplication::quit();
         });
     }
 
-    begin_hunt(app);
-    const bool began = app.running;
+    const bool began = begin_run(app);
     if (began)
         qt.exec();
 
     redraw.stop();
-    remember_project(app);
-    shutdown_hunt(app);
+    exit_command(app);
     if (terminal != nullptr) {
         terminal->end_hunt_display();
         terminal->on_hunt_finished(nullptr);
@@ -230,10 +218,24 @@ void load_search_engines(AppState& app) {
 // The options stored so far are kept as the desktop program keeps them when
 // it is closed with a dialog still open.
 int give_up_before_hunt(AppState& app) {
-    remember_project(app);
-    write_project_header(app);
-    write_settings(app);
+    exit_command(app);
     return 1;
+}
+
+// The run's dialog, confirmed. The command line has answered its question:
+// a download directory it names is made when missing.
+bool apply_run_dialog(CliRun run, const HuntOptions& options, AppState& app) {
+    const AnswerYes answered(app.ui);
+    switch (run) {
+        case CliRun::Hunt:
+            return apply_search_parameters(options, app);
+        case CliRun::Verify:
+            apply_verify_images(options, app);
+            return true;
+        case CliRun::Download:
+            return apply_download(options, app);
+    }
+    return false;
 }
 
 int run_engine_command(AppState& app, CliRun run, const std::vector<std::string>& args) {
@@ -243,32 +245,21 @@ int run_engine_command(AppState& app, CliRun run, const std::vector<std::string>
         std::fprintf(stderr, "%s\n", error.c_str());
         return EXIT_USAGE;
     }
-    if (!load_project(app))
-        return 1;
-    load_search_engines(app);
+    // As at the desktop program's start-up: the snippets and the search
+    // engines, then the project.
     load_snippets(app);
+    load_search_engines(app);
+    if (!load_current_project(app))
+        return 1;
 
     // The main window's fields hold the loaded project's address and query
-    // until the command line replaces them.
+    // until the command line replaces them; Start takes them.
     app.url_field = options->url.value_or(app.project.url);
     app.query_field = options->query.value_or(app.project.keywords);
-    parse_query_text(app.url_field, app.query_field, app.project);
-    build_keyword_list(app.project.keywords, app.keyword_list);
+    take_start_fields(app);
     apply_preferences(*options, app);
 
-    bool ready = true;
-    switch (run) {
-        case CliRun::Hunt:
-            ready = apply_search_parameters(*options, app);
-            break;
-        case CliRun::Verify:
-            apply_verify_images(*options, app);
-            break;
-        case CliRun::Download:
-            ready = apply_download(*options, app);
-            break;
-    }
-    if (!ready)
+    if (!apply_run_dialog(run, *options, app))
         return give_up_before_hunt(app);
     return run_hunt_loop(app, options->open);
 }

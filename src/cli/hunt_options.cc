@@ -1,16 +1,10 @@
 #include "cli/hunt_options.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "engine/hound_slot.h"
-#include "engine/hunt_control.h"
-#include "page/keyword_query.h"
-#include "shell/app_state.h"
-#include "support/files.h"
 
 namespace snaphound {
 
@@ -22,7 +16,6 @@ constexpr unsigned RUN_DOWNLOAD = 1u << 2;
 constexpr unsigned RUN_ALL = RUN_HUNT | RUN_VERIFY | RUN_DOWNLOAD;
 
 constexpr int MAX_PORT = 65535;
-constexpr const char* DIRECTORY_TEST_FILE = "img.tmp";
 
 unsigned run_bit(CliRun run) {
     switch (run) {
@@ -112,26 +105,26 @@ const OptionSpec OPTIONS[] = {
      }},
     {"--verify", RUN_HUNT, false,
      [](HuntOptions& o, const std::string&, std::string&) {
-         o.verify = VerifyChoice::Yes;
+         o.verify = VerifyOption::Yes;
          return true;
      }},
     {"--no-verify", RUN_HUNT, false,
      [](HuntOptions& o, const std::string&, std::string&) {
-         o.verify = VerifyChoice::No;
+         o.verify = VerifyOption::No;
          return true;
      }},
     {"--download", RUN_HUNT, false,
      [](HuntOptions& o, const std::string&, std::string&) {
-         o.verify = VerifyChoice::Download;
+         o.verify = VerifyOption::Download;
          return true;
      }},
     {"--min-width", RUN_ALL, true,
      [](HuntOptions& o, const std::string& v, std::string& e) {
-         return set_number(o.min_width, "--min-width", v, MIN_SIZE_LIMIT, MAX_SIZE_LIMIT, e);
+         return set_number(o.min_width, "--min-width", v, MIN_PICTURE_SIZE, MAX_PICTURE_SIZE, e);
      }},
     {"--min-height", RUN_ALL, true,
      [](HuntOptions& o, const std::string& v, std::string& e) {
-         return set_number(o.min_height, "--min-height", v, MIN_SIZE_LIMIT, MAX_SIZE_LIMIT, e);
+         return set_number(o.min_height, "--min-height", v, MIN_PICTURE_SIZE, MAX_PICTURE_SIZE, e);
      }},
     {"--dir", RUN_HUNT | RUN_DOWNLOAD, true,
      [](HuntOptions& o, const std::string& v, std::string&) {
@@ -141,11 +134,11 @@ const OptionSpec OPTIONS[] = {
     {"--existing", RUN_HUNT | RUN_DOWNLOAD, true,
      [](HuntOptions& o, const std::string& v, std::string& e) {
          if (v == "skip") {
-             o.existing = ExistingFiles::Skip;
+             o.existing = ExistingFilesOption::Skip;
          } else if (v == "overwrite") {
-             o.existing = ExistingFiles::Overwrite;
+             o.existing = ExistingFilesOption::Overwrite;
          } else if (v == "rename") {
-             o.existing = ExistingFiles::Rename;
+             o.existing = ExistingFilesOption::Rename;
          } else {
              e = "--existing takes skip, overwrite or rename, not '" + v + "'";
              return false;
@@ -195,47 +188,21 @@ const OptionSpec* find_option(const std::string& name) {
     return nullptr;
 }
 
-int as_flag(bool on) {
-    return on ? 1 : 0;
-}
-
-void store_flag(const std::optional<bool>& option, int& setting) {
+// A number option as the dialog's field would hold it.
+void put_number(const std::optional<int>& option, std::string& field) {
     if (option)
-        setting = as_flag(*option);
+        field = std::to_string(*option);
 }
 
-void store_sizes(const HuntOptions& options, ProjectSettings& project) {
-    if (options.min_width)
-        project.maxx = *options.min_width;
-    if (options.min_height)
-        project.maxy = *options.min_height;
+void put_flag(const std::optional<bool>& option, bool& field) {
+    if (option)
+        field = *option;
 }
 
-void store_existing_files(const HuntOptions& options, ProjectSettings& project) {
-    if (!options.existing)
-        return;
-    project.skip = as_flag(*options.existing == ExistingFiles::Skip);
-    project.overwrite = as_flag(*options.existing == ExistingFiles::Overwrite);
-}
-
-// The directory text field: what was typed, else what the dialog was filled
-// with; either way stored with its trailing slash.
-void store_directory(const HuntOptions& options, ProjectSettings& project) {
-    project.directory = with_trailing_slash(options.directory.value_or(project.directory));
-}
-
-bool can_create_test_file(const std::string& path) {
-    FileHandle file = open_file(path, "wb");
-    if (!file)
-        return false;
-    file.reset();
-    std::remove(path.c_str());
-    return true;
-}
-
-bool query_has_first_keyword(const KeywordList& list) {
-    const std::string* first = list.first();
-    return first != nullptr && !first->empty();
+template <typename Form>
+void put_sizes(const HuntOptions& options, Form& form) {
+    put_number(options.min_width, form.maxx);
+    put_number(options.min_height, form.maxy);
 }
 
 }  // namespace
@@ -265,84 +232,49 @@ std::optional<HuntOptions> parse_hunt_options(CliRun run, const std::vector<std:
     return options;
 }
 
-std::string with_trailing_slash(const std::string& directory) {
-    if (directory.empty() || directory.back() == '/')
-        return directory;
-    return directory + '/';
-}
-
-bool test_download_directory(AppState& app) {
-    const std::string& directory = app.project.directory;
-    const std::string test_path = directory + DIRECTORY_TEST_FILE;
-    if (can_create_test_file(test_path))
-        return true;
-    // One level only, as the desktop program creates it.
-    if (!directory.empty() && ::mkdir(directory.c_str(), 0777) == 0 &&
-        can_create_test_file(test_path))
-        return true;
-    app.ui.message_box("Error", "Unable to Create Download Directory");
-    return false;
-}
-
 void apply_preferences(const HuntOptions& options, AppState& app) {
+    PreferencesForm form = open_preferences(app, {});
     if (options.proxy)
-        app.settings.proxy = *options.proxy;
-    if (options.timeout)
-        app.settings.timeout = *options.timeout;
-    if (options.port)
-        app.settings.port = *options.port;
-    if (options.hounds) {
-        app.settings.packcount = *options.hounds;
-        retire_slots(app, app.settings.packcount);
-    }
-    build_keyword_list(app.project.keywords, app.keyword_list);
+        form.proxy = *options.proxy;
+    put_number(options.timeout, form.timeout);
+    put_number(options.port, form.port);
+    put_number(options.hounds, form.packcount);
+    store_preferences(form, app);
 }
 
 bool apply_search_parameters(const HuntOptions& options, AppState& app) {
-    ProjectSettings& project = app.project;
-    // Opening the dialog.
-    app.hunt_mode = HuntMode::Hunt;
-    const bool search_possible = query_has_first_keyword(app.keyword_list);
-    if (!search_possible)
-        project.search = 0;
-
-    // GO, in the dialog's order.
-    store_flag(options.uselib, project.uselib);
-    store_flag(options.updatelib, project.updatelib);
-    if (search_possible)
-        store_flag(options.search, project.search);
-    store_flag(options.recurse, project.recurse);
-    if (options.verify) {
-        project.verify = as_flag(*options.verify == VerifyChoice::Yes);
-        project.download = as_flag(*options.verify == VerifyChoice::Download);
-    } else if (project.download != 0) {
-        // The radio group shows Download when both flags are set.
-        project.verify = 0;
-    }
-    store_existing_files(options, project);
-    store_directory(options, project);
-    if (project.download != 0 && !test_download_directory(app))
-        return false;
-    store_sizes(options, project);
-    store_flag(options.pics, project.pic);
-    store_flag(options.movies, project.movie);
-    store_flag(options.limit, project.limit);
-    return true;
+    SearchParametersForm form = open_search_parameters(app);
+    put_flag(options.uselib, form.uselib);
+    put_flag(options.updatelib, form.updatelib);
+    put_flag(options.search, form.search);
+    put_flag(options.recurse, form.recurse);
+    put_flag(options.pics, form.pic);
+    put_flag(options.movies, form.movie);
+    put_flag(options.limit, form.limit);
+    put_sizes(options, form);
+    if (options.verify)
+        form.verify = *options.verify;
+    if (options.existing)
+        form.existing = *options.existing;
+    if (options.directory)
+        form.directory = *options.directory;
+    return store_search_parameters(form, app);
 }
 
 void apply_verify_images(const HuntOptions& options, AppState& app) {
-    store_sizes(options, app.project);
-    app.hunt_mode = HuntMode::Verify;
+    VerifyImagesForm form = open_verify_images(app);
+    put_sizes(options, form);
+    store_verify_images(form, app);
 }
 
 bool apply_download(const HuntOptions& options, AppState& app) {
-    store_existing_files(options, app.project);
-    store_directory(options, app.project);
-    if (!test_download_directory(app))
-        return false;
-    store_sizes(options, app.project);
-    app.hunt_mode = HuntMode::Download;
-    return true;
+    DownloadForm form = open_download(app);
+    put_sizes(options, form);
+    if (options.existing)
+        form.existing = *options.existing;
+    if (options.directory)
+        form.directory = *options.directory;
+    return store_download(form, app);
 }
 
 }  // namespace snaphound

@@ -1,32 +1,28 @@
 #pragma once
 // The options of snaphound-cli's hunt, verify and download commands, and how
-// they reach the settings: each run's options act as its dialog would
-// (Search Parameters for hunt, Verify Images, Download), and the connection
-// options as the Preferences dialog would.
+// they reach the settings: each run opens its dialog's form (Search
+// Parameters for hunt, Verify Images, Download; Preferences for the
+// connection options) through shell/dialog_rules.h, puts the named options
+// into its fields and stores it as the dialog's confirming button does.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "shell/dialog_rules.h"
 
 namespace snaphound {
 
 struct AppState;
 
 enum class CliRun { Hunt, Verify, Download };
-// The "Verify Image Links:" radio group.
-enum class VerifyChoice { Yes, No, Download };
-// The "Existing Files" radio group.
-enum class ExistingFiles { Skip, Overwrite, Rename };
-
-inline constexpr int MIN_SIZE_LIMIT = 0;
-inline constexpr int MAX_SIZE_LIMIT = 9999;
 
 // What the command line said; an absent option leaves its setting alone.
 // Numbers are already held to their ranges.
 struct HuntOptions {
     std::optional<std::string> url;
     std::optional<std::string> query;
-    std::optional<VerifyChoice> verify;
+    std::optional<VerifyOption> verify;
     std::optional<int> min_width;   // 0-9999
     std::optional<int> min_height;  // 0-9999
     std::optional<bool> pics;
@@ -36,8 +32,8 @@ struct HuntOptions {
     std::optional<bool> search;
     std::optional<bool> uselib;
     std::optional<bool> updatelib;
-    std::optional<std::string> directory;  // as typed; see with_trailing_slash
-    std::optional<ExistingFiles> existing;
+    std::optional<std::string> directory;  // as typed, like the dialog's field
+    std::optional<ExistingFilesOption> existing;
     std::optional<int> hounds;   // 1-20
     std::optional<int> timeout;  // milliseconds, at least 1
     std::optional<std::string> proxy;
@@ -53,25 +49,19 @@ struct HuntOptions {
 std::optional<HuntOptions> parse_hunt_options(CliRun run, const std::vector<std::string>& args,
                                               std::string& error);
 
-// A non-empty download directory always ends with '/'.
-std::string with_trailing_slash(const std::string& directory);
+// The directory test asks whether a missing download directory is to be
+// made; the question goes to app.ui. snaphound-cli's Ui answers it Yes while
+// the options are stored, since naming the directory on the command line is
+// the answer (the directory is made, one level).
 
-// The directory test of the Search Parameters and Download dialogs: "img.tmp"
-// can be created in the project's directory (and is removed again). Nobody is
-// there to answer the question about a missing directory: naming it on the
-// command line is taken as Yes, so a missing directory is created (one
-// level). When even that fails, "Unable to Create Download Directory"
-// (caption "Error") and false.
-bool test_download_directory(AppState& app);
-
-// Preferences: packcount (Hounds beyond it retired), timeout, proxy, port;
-// the keyword list is rebuilt as the dialog's OK does.
+// Preferences, confirmed with OK: packcount (Hounds beyond it retired),
+// timeout, proxy and port; the keyword list is rebuilt.
 void apply_preferences(const HuntOptions& options, AppState& app);
 
-// Search Parameters, opened and confirmed with GO: HuntMode hunt, the search
-// option forced off when the query has no first keyword, then every option
-// stored in the dialog's order. False when the download directory test fails;
-// the options stored before the directory stay stored, the rest do not.
+// Search Parameters, opened (HuntMode hunt; the search option off when the
+// query has no first keyword) and confirmed with GO. False when the download
+// directory test fails: the options stored before the directory stay stored,
+// the rest do not.
 bool apply_search_parameters(const HuntOptions& options, AppState& app);
 // Verify Images, confirmed with GO: the two sizes, HuntMode verify.
 void apply_verify_images(const HuntOptions& options, AppState& app);

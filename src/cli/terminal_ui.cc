@@ -65,8 +65,11 @@ void TerminalUi::message_box(const std::string& caption, const std::string& text
     }
 }
 
-// Nobody is there to answer: every question gets the cautious answer.
+// Nobody is there to answer: unless the command line has answered, every
+// question gets the cautious answer.
 bool TerminalUi::confirm(const std::string& caption, const std::string& text) {
+    if (answer_yes_)
+        return true;
     message_box(caption, caption + ": " + text + " (answered No)");
     return false;
 }
@@ -160,6 +163,16 @@ void TerminalUi::redraw() {
     std::fflush(out_);
     lines_drawn_ = hounds_shown_ + 1;
     dirty_ = false;
+}
+
+AnswerYes::AnswerYes(Ui& ui) : terminal_(dynamic_cast<TerminalUi*>(&ui)) {
+    if (terminal_ != nullptr)
+        terminal_->set_answer_yes(true);
+}
+
+AnswerYes::~AnswerYes() {
+    if (terminal_ != nullptr)
+        terminal_->set_answer_yes(false);
 }
 
 }  // namespace snaphound

@@ -1,6 +1,7 @@
 #pragma once
 // The Ui of snaphound-cli: message boxes become lines on standard error,
-// questions are answered No, Hound status lines are printed when they change.
+// questions are answered No (Yes where the command line has already given
+// the answer), Hound status lines are printed when they change.
 //
 // During a hunt (between begin_hunt_display and end_hunt_display) a terminal
 // gets a live display instead: the first `hounds` Hound lines and one counter
@@ -37,6 +38,8 @@ public:
     void request_exit() override;
 
     bool terminal() const { return terminal_; }
+    // While set, questions are answered Yes without being shown.
+    void set_answer_yes(bool yes) { answer_yes_ = yes; }
     void on_hunt_finished(std::function<void()> handler) { finished_handler_ = std::move(handler); }
 
     // The live display shows Hounds 1 to `hounds` (held to 1-20).
@@ -66,6 +69,22 @@ private:
     int hounds_shown_ = 0;  // 0: no live display
     int lines_drawn_ = 0;   // lines of the live display above the cursor
     bool dirty_ = false;
+    bool answer_yes_ = false;
+};
+
+// For its lifetime, the questions asked through `ui` are answered Yes when
+// `ui` is snaphound-cli's TerminalUi: the command line is the answer (a
+// --dir that does not exist is to be made; reset and clear do not ask).
+// Other Uis answer as they always do.
+class AnswerYes {
+public:
+    explicit AnswerYes(Ui& ui);
+    ~AnswerYes();
+    AnswerYes(const AnswerYes&) = delete;
+    AnswerYes& operator=(const AnswerYes&) = delete;
+
+private:
+    TerminalUi* terminal_;
 };
 
 }  // namespace snaphound

@@ -98,16 +98,10 @@ TEST(HuntOptionsParse, TheLastOfTwoChoicesWins) {
         parse(CliRun::Hunt, {"--verify", "--download", "--pics", "--no-pics", "--existing", "skip",
                              "--existing", "overwrite"});
     ASSERT_TRUE(o);
-    EXPECT_EQ(o->verify, VerifyChoice::Download);
+    EXPECT_EQ(o->verify, VerifyOption::Download);
     EXPECT_EQ(o->pics, false);
-    EXPECT_EQ(o->existing, ExistingFiles::Overwrite);
+    EXPECT_EQ(o->existing, ExistingFilesOption::Overwrite);
     EXPECT_FALSE(o->limit.has_value());
-}
-
-TEST(DownloadDirectory, NonEmptyEndsWithASlash) {
-    EXPECT_EQ(with_trailing_slash(""), "");
-    EXPECT_EQ(with_trailing_slash("pics"), "pics/");
-    EXPECT_EQ(with_trailing_slash("/tmp/pics/"), "/tmp/pics/");
 }
 
 class DialogOptions : public TempDirTest {

@@ -53,6 +53,20 @@ TEST(TerminalUiLines, EachChangedStatusIsPrintedOnce) {
     EXPECT_EQ(err.text(), "Unable to open file 'x.hnt'\nConfirm: Proceed? (answered No)\n");
 }
 
+// A question the command line has answered is answered Yes without a line;
+// afterwards the cautious answer is back.
+TEST(TerminalUiLines, QuestionsAreAnsweredYesOnlyWhileTheCommandLineAnswers) {
+    Capture out, err;
+    TerminalUi ui(out.file(), err.file(), false, 80);
+    {
+        const AnswerYes answered(ui);
+        EXPECT_TRUE(ui.confirm("Confirmation", "Create It?"));
+    }
+    EXPECT_FALSE(ui.confirm("Confirm", "Proceed?"));
+    EXPECT_EQ(err.text(), "Confirm: Proceed? (answered No)\n");
+    EXPECT_EQ(out.text(), "");
+}
+
 // Page titles and addresses reach the status lines: their control
 // characters must not reach the terminal.
 TEST(TerminalUiLines, ControlCharactersAreNotPassedOn) {

@@ -125,6 +125,12 @@ TEST_F(DialogRulesTest, GoStoresRadioGroupsDirectoryAndSizes) {
     EXPECT_FALSE(file_exists("pics/img.tmp"));
 }
 
+TEST(DownloadDirectory, NonEmptyEndsWithASlash) {
+    EXPECT_EQ(directory_with_separator(""), "");
+    EXPECT_EQ(directory_with_separator("pics"), "pics/");
+    EXPECT_EQ(directory_with_separator("/tmp/pics/"), "/tmp/pics/");
+}
+
 TEST_F(DialogRulesTest, MissingDirectoryAnsweredNoKeepsTheDialogOpen) {
     ui.confirm_answer = false;
     SearchParametersForm form = open_search_parameters(app);
