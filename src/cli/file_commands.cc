@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "cli/cli_command.h"
-#include "links/reset_project.h"
+#include "cli/terminal_ui.h"
 #include "shell/app_state.h"
+#include "shell/commands.h"
 #include "store/project_file.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -25,37 +26,36 @@ int print_counters(const AppState& app) {
 int run_status(AppState& app, const std::vector<std::string>& args) {
     if (!args.empty())
         return EXIT_USAGE;
-    // Looking at a project must not create one.
-    if (!file_exists(app.project_path)) {
-        app.ui.message_box("Error",
-                           format_text("Unable to open file '%s'", app.project_path.c_str()));
-        return 1;
-    }
-    if (!load_project(app))
+    if (!load_existing_project(app))
         return 1;
     return print_counters(app);
 }
 
 // The desktop program loads the project at start-up and saves its header at
 // exit; the commands that change the project do the same around their work.
-int run_reset(AppState& app, const std::vector<std::string>& args) {
+// Naming the command is the answer to its question.
+int run_project_command(AppState& app, const std::vector<std::string>& args,
+                        bool (*command)(AppState&)) {
     if (!args.empty())
         return EXIT_USAGE;
-    if (!load_project(app) || !reset_hunt_file(app))
+    if (!load_current_project(app))
         return 1;
-    if (!write_project_header(app))
+    bool done = false;
+    {
+        const AnswerYes answered(app.ui);
+        done = command(app);
+    }
+    if (!done || !write_project_header(app))
         return 1;
     return print_counters(app);
 }
 
+int run_reset(AppState& app, const std::vector<std::string>& args) {
+    return run_project_command(app, args, reset_command);
+}
+
 int run_clear(AppState& app, const std::vector<std::string>& args) {
-    if (!args.empty())
-        return EXIT_USAGE;
-    if (!load_project(app) || !clear_project(app))
-        return 1;
-    if (!write_project_header(app))
-        return 1;
-    return print_counters(app);
+    return run_project_command(app, args, clear_command);
 }
 
 }  // namespace
@@ -72,6 +72,16 @@ std::string counter_lines(const HuntCounters& c) {
     out += format_text("Unrelated Links: %li\n", c.unrelated);
     out += format_text("Bad Links: %li\n", c.badLinks);
     return out;
+}
+
+// Looking at a project must not create one.
+bool load_existing_project(AppState& app) {
+    if (!file_exists(app.project_path)) {
+        app.ui.message_box("Error",
+                           format_text("Unable to open file '%s'", app.project_path.c_str()));
+        return false;
+    }
+    return load_current_project(app);
 }
 
 std::vector<CliCommand> file_commands() {

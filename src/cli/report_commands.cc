@@ -11,17 +11,16 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/file_commands.h"
 #include "cli/report_output.h"
 #include "platform/posix_launcher.h"
 #include "reports/keyword_find.h"
 #include "reports/report_writer.h"
 #include "shell/app_state.h"
 #include "shell/browser.h"
+#include "shell/commands.h"
 #include "shell/vendor_service.h"
-#include "store/project_file.h"
 #include "store/settings_file.h"
-#include "support/files.h"
-#include "support/text.h"
 
 namespace snaphound {
 
@@ -37,14 +36,9 @@ std::string working_path(const std::string& file) {
 // Reports are made from an existing project; asking for them must not
 // create an empty one. The report snippets are read as at the desktop
 // program's start-up; without "shound.idx" the reports carry none.
-bool load_existing_project(AppState& app) {
+bool load_report_project(AppState& app) {
     load_snippets(app);
-    if (!file_exists(app.project_path)) {
-        app.ui.message_box("Error",
-                           format_text("Unable to open file '%s'", app.project_path.c_str()));
-        return false;
-    }
-    return load_project(app);
+    return load_existing_project(app);
 }
 
 constexpr const char* OPEN_OPTION = "--open";
@@ -62,9 +56,9 @@ int run_report(AppState& app, const std::vector<std::string>& arguments) {
     const bool open = take_open_option(args);
     if (!args.empty())
         return EXIT_USAGE;
-    if (!load_existing_project(app))
+    if (!load_report_project(app))
         return 1;
-    if (!write_reports(app, ReportMode::Full)) {
+    if (!rebuild_reports(app)) {
         write_settings(app);
         return 1;
     }
@@ -91,7 +85,7 @@ int run_find(AppState& app, const std::vector<std::string>& arguments) {
     const std::string keywords = joined_keywords(args);
     if (keywords.empty())
         return EXIT_USAGE;
-    if (!load_existing_project(app))
+    if (!load_report_project(app))
         return 1;
     app.settings.lastfind = keywords;
     build_find_list(app);
