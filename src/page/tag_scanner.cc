@@ -89,6 +89,25 @@ std::optional<ValueSpan> quoted_value(std::string_view text, std::size_t quote) 
     return ValueSpan{quote + 1, close, close + 1};
 }
 
+// The value of an IMG or AREA attribute, from just after its name: quoted,
+// or up to the next blank or '>'. An unquoted value that nothing ends is
+// refused unless `may_run_to_end`, when it runs to the end of the text.
+std::optional<ValueSpan> attribute_value(std::string_view text, std::size_t name_end,
+                                         bool may_run_to_end) {
+    const std::size_t i = value_start_after(text, name_end);
+    if (i == npos)
+        return std::nullopt;
+    if (text[i] == '"')
+        return quoted_value(text, i);
+    std::size_t stop = find_space_or(text, i, '>');
+    if (stop == npos) {
+        if (!may_run_to_end)
+            return std::nullopt;
+        stop = text.size();
+    }
+    return ValueSpan{i, stop, stop};
+}
+
 // INPUT attributes: whitespace, an optional '=', whitespace, an optional '"';
 // the value runs to the next '"' of the tag.
 std::optional<std::string> input_attribute(std::string_view tag, std::size_t name_end) {
@@ -425,21 +444,10 @@ bool take_image_tag(std::string_view text, std::size_t at, std::string_view base
     const std::size_t src = find_nocase(tag, "SRC", at);
     if (src == npos)
         return false;
-    const std::size_t i = value_start_after(text, src + 3);
-    if (i == npos)
+    const std::optional<ValueSpan> found = attribute_value(text, src + 3, false);
+    if (!found)
         return false;
-    ValueSpan value;
-    if (text[i] == '"') {
-        auto quoted = quoted_value(text, i);
-        if (!quoted)
-            return false;
-        value = *quoted;
-    } else {
-        const std::size_t stop = find_space_or(text, i, '>');
-        if (stop == npos)
-            return false;
-        value = ValueSpan{i, stop, stop};
-    }
+    const ValueSpan value = *found;
     const std::string url = resolve_link(base, copy_limited(text, value.begin, value.end));
     out.url = url;
     // The declared size lies between the value and the end of the tag. Only
@@ -468,21 +476,10 @@ bool take_area_tag(std::string_view text, std::size_t at, std::string_view base,
     const std::size_t href = find_nocase(text.substr(0, tag_end), "HREF", at);
     if (href == npos)
         return false;
-    const std::size_t i = value_start_after(text, href + 4);
-    if (i == npos)
+    const std::optional<ValueSpan> value = attribute_value(text, href + 4, true);
+    if (!value)
         return false;
-    ValueSpan value;
-    if (text[i] == '"') {
-        auto quoted = quoted_value(text, i);
-        if (!quoted)
-            return false;
-        value = *quoted;
-    } else {
-        const std::size_t stop = find_space_or(text, i, '>');
-        value.begin = i;
-        value.end = stop == npos ? text.size() : stop;
-    }
-    const std::string url = resolve_link(base, copy_limited(text, value.begin, value.end));
+    const std::string url = resolve_link(base, copy_limited(text, value->begin, value->end));
     out.url = url;
     out.title = area_title(text, name_end, tag_end, url);
     return true;
