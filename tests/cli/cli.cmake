@@ -1,4 +1,4 @@
 if(TARGET snaphound-cli)
-  snaphound_test(cli_test cli/cli_test.cc)
+  snaphound_test(cli_test cli/cli_test.cc cli/cli_process.cc)
   add_dependencies(cli_test snaphound-cli)
 endif()

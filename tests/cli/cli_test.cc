@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/cli_process.h"
 #include "links/link_line.h"
 #include "links/link_record.h"
 #include "store/project_file.h"
@@ -17,24 +15,9 @@
 namespace snaphound::testing {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;  // standard output and standard error together
-};
-
+// Standard output and standard error together in `out`.
 CliRun run_cli(const std::string& args) {
-    const std::string command =
-        std::string("'") + SNAPHOUND_BINARY_DIR + "/src/cli/snaphound-cli' " + args + " 2>&1";
-    CliRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char block[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, pipe)) > 0) run.out.append(block, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return run_shell(quoted_cli() + " " + args + " 2>&1");
 }
 
 LinkRecord line(const std::string& url, std::uint32_t kind, std::uint32_t status) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "cli/cli_process.h"
 #include "reports/report_fixture.h"
 #include "store/project_file.h"
 #include "support/files.h"
@@ -18,26 +18,9 @@
 namespace snaphound::testing {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 CliRun run_cli(const std::string& dir, const std::string& args) {
     const std::string err_path = dir + "/cli-stderr.txt";
-    const std::string command = std::string("'") + SNAPHOUND_BINARY_DIR +
-                                "/src/cli/snaphound-cli' -C '" + dir + "' " + args + " 2>'" +
-                                err_path + "'";
-    CliRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char block[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, pipe)) > 0) run.out.append(block, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    CliRun run = run_shell(quoted_cli() + " -C '" + dir + "' " + args + " 2>'" + err_path + "'");
     run.err = read_file(err_path);
     std::remove(err_path.c_str());
     return run;
