@@ -13,7 +13,7 @@
 #include "shell/app_state.h"
 #include "support/fake_platform.h"
 #include "support/files.h"
-#include "support/line_reader.h"
+#include "support/link_lines.h"
 #include "support/test_support.h"
 
 namespace snaphound::testing {
@@ -86,15 +86,7 @@ protected:
     // Every link line of the project file, in file order.
     std::vector<LinkRecord> link_lines() {
         fflush(app.hunt_file.file.get());
-        std::vector<LinkRecord> records;
-        FileHandle file = open_file(app.project_path, "rb");
-        std::string line;
-        while (read_line(file.get(), line)) {
-            LinkRecord r;
-            if (parse_link_line(line, r))
-                records.push_back(std::move(r));
-        }
-        return records;
+        return testing::link_lines(app.project_path);
     }
 
     RecordingUi ui;

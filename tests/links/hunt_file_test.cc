@@ -9,7 +9,7 @@
 #include "links/link_line.h"
 #include "shell/app_state.h"
 #include "store/project_file.h"
-#include "support/line_reader.h"
+#include "support/link_lines.h"
 #include "support/test_support.h"
 
 namespace snaphound {
@@ -30,19 +30,7 @@ LinkRecord link(const std::string& title, const std::string& url, std::uint32_t 
     return r;
 }
 
-// Every link line of the project file, as a reader walking it line by line
-// sees them.
-std::vector<LinkRecord> link_lines(const std::string& path) {
-    std::vector<LinkRecord> records;
-    FileHandle file = open_file(path, "rb");
-    std::string line;
-    while (read_line(file.get(), line)) {
-        LinkRecord r;
-        if (parse_link_line(line, r))
-            records.push_back(std::move(r));
-    }
-    return records;
-}
+using testing::link_lines;
 
 class HuntFileTest : public TempDirTest {
 protected:

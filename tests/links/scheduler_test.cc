@@ -14,6 +14,7 @@
 #include "links/link_record.h"
 #include "page/keyword_query.h"
 #include "shell/app_state.h"
+#include "support/link_lines.h"
 #include "support/test_support.h"
 
 namespace snaphound {
@@ -29,13 +30,7 @@ constexpr int SLOT = 3;
 // A link line laid out by hand, independently of the production formatter.
 std::string line(std::string title, const std::string& url, int kind, int status = 0, int width = 0,
                  int height = 0, const std::string& source = "http://src.example.com/") {
-    title.resize(50, ' ');
-    auto field = [](int v) {
-        std::string n = std::to_string(v);
-        return std::string(5 - n.size(), ' ') + n;
-    };
-    return title + "<1>" + url + "<2>" + field(kind) + "<3>" + field(status) + "<4>" +
-           field(width) + "<5>" + field(height) + "<6>" + source + "\n";
+    return testing::hand_made_link_line(std::move(title), url, kind, status, width, height, source);
 }
 
 class SchedulerTest : public TempDirTest {

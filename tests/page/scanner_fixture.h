@@ -9,6 +9,7 @@
 #include "links/hunt_file_ops.h"
 #include "links/link_record.h"
 #include "shell/app_state.h"
+#include "support/link_lines.h"
 #include "support/test_support.h"
 
 namespace snaphound::testing {
@@ -50,13 +51,7 @@ class ScannerTest : public TempDirTest {
     // A link line, laid out independently of the production formatter.
     static std::string line(std::string title, const std::string& url, int kind, int status = 0,
                             int width = 0, int height = 0, const std::string& source = PAGE_URL) {
-        title.resize(50, ' ');
-        auto field = [](int v) {
-            std::string n = std::to_string(v);
-            return std::string(5 - n.size(), ' ') + n;
-        };
-        return title + "<1>" + url + "<2>" + field(kind) + "<3>" + field(status) + "<4>" +
-               field(width) + "<5>" + field(height) + "<6>" + source + "\n";
+        return hand_made_link_line(std::move(title), url, kind, status, width, height, source);
     }
 
     RecordingUi ui;
