@@ -42,6 +42,15 @@ protected:
         TempDirTest::TearDown();
     }
 
+    // A case of a table starts as a test of its own: a fresh directory and
+    // project file, no counters, no addresses seen.
+    void start_case() {
+        TearDown();
+        SetUp();
+        app.counters = HuntCounters{};
+        app.url_set.clear();
+    }
+
     // Gives the slot a link with its own line in the project file.
     LinkRecord& fetching(const std::string& title = "Sailing", std::uint32_t kind = KIND_PAGE,
                          std::uint32_t status = 0) {
@@ -164,10 +173,7 @@ TEST_F(ResponseTest, AnswersThatAreNotPages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        app.counters = HuntCounters{};
-        app.url_set.clear();
+        start_case();
         platform.calls.clear();
         fetching("Sailing", KIND_PAGE, c.link_status);
         received(c.response);
@@ -231,10 +237,7 @@ TEST_F(ResponseTest, RelatedPageIsScannedAndCounted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        app.counters = HuntCounters{};
-        app.url_set.clear();
+        start_case();
         fetching(c.title);
         received(std::string("HTTP/1.0 200 OK\r\n\r\n") + c.body);
 
