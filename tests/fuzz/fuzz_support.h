@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ui.h"
@@ -24,19 +26,37 @@ public:
     void show_counters(const HuntCounters&, bool) override {}
 };
 
-// Moves the process into a fresh directory under /tmp (once), so that the
-// readers' fixed file names never touch a real project.
-inline void enter_scratch_directory() {
-    static const bool entered = [] {
-        char pattern[] = "/tmp/snaphound-fuzz-XXXXXX";
-        const char* dir = ::mkdtemp(pattern);
-        if (dir == nullptr || ::chdir(dir) != 0) {
-            std::perror("snaphound fuzz: scratch directory");
-            std::abort();
+// Removes the scratch directory and the files the readers left in it.
+inline void remove_scratch_directory(const char* path) {
+    if (DIR* dir = ::opendir(path)) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                ::unlink((std::string(path) + "/" + name).c_str());
         }
-        return true;
-    }();
-    (void)entered;
+        ::closedir(dir);
+    }
+    ::rmdir(path);
+}
+
+// Moves the process into a fresh directory (once), in memory when /dev/shm is
+// there, so that the readers' fixed file names never touch a real project.
+// The directory goes when the fuzzer exits.
+inline void enter_scratch_directory() {
+    static char path[64] = {};
+    if (path[0] != 0)
+        return;
+    struct stat shm = {};
+    const bool in_memory = ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode);
+    std::snprintf(path, sizeof path, "%s/snaphound-fuzz-XXXXXX", in_memory ? "/dev/shm" : "/tmp");
+    if (::mkdtemp(path) == nullptr || ::chdir(path) != 0) {
+        std::perror("snaphound fuzz: scratch directory");
+        std::abort();
+    }
+    std::atexit([] {
+        if (::chdir("/") == 0)
+            remove_scratch_directory(path);
+    });
 }
 
 inline std::string_view bytes_of(const std::uint8_t* data, std::size_t size) {
