@@ -260,9 +260,8 @@ void receiving_step(AppState& app, int slot) {
     end_of_transfer(app, slot);
 }
 
-}  // namespace
-
-std::string compose_request(const LinkRecord& link, std::string_view proxy) {
+// The request before its "/POST" blanks are tidied.
+std::string request_text(const LinkRecord& link, std::string_view proxy) {
     const std::string& url = link.url;
     const std::string path = request_path(url);
     if (path.starts_with("/POST")) {
@@ -271,8 +270,6 @@ std::string compose_request(const LinkRecord& link, std::string_view proxy) {
         if (!proxy.empty()) {
             const std::string server = url.substr(0, url.find("/POST"));
             replace_first(request, "POST ", "POST " + server);
-        }
-        while (replace_first(request, "/POST  ", "/POST ")) {
         }
         return request;
     }
@@ -290,6 +287,16 @@ std::string compose_request(const LinkRecord& link, std::string_view proxy) {
     request += "Accept: */*\r\n";
     request += "Accept-Charset: iso-8859-1,*,utf-8\r\n";
     request += "\r\n";
+    return request;
+}
+
+}  // namespace
+
+std::string compose_request(const LinkRecord& link, std::string_view proxy) {
+    std::string request = request_text(link, proxy);
+    // Whatever the request, "/POST" followed by two blanks is sent with one.
+    while (replace_first(request, "/POST  ", "/POST ")) {
+    }
     return request;
 }
 

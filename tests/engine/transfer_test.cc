@@ -48,6 +48,8 @@ TEST(ComposeRequest, BuildsTheRequestForEveryKindOfAddress) {
         {"http://vendor.test/POST /cgi/news HTTP/1.0\r\n\r\n", "proxy.test", KIND_SERVICE,
          "POST http://vendor.test/cgi/news HTTP/1.0\r\n\r\n"},
         {"http://vendor.test/POST /POST   x", "", KIND_SERVICE, "POST /POST x"},
+        // A page address holding "/POST" and two blanks further along.
+        {"http://host.test/a/POST  b.htm", "", KIND_PAGE, get_request("/a/POST b.htm", "host.test")},
     };
     for (const Case& c : cases) {
         LinkRecord link;
