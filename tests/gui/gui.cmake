@@ -9,3 +9,13 @@ if(TARGET snaphound_gui)
   gtest_discover_tests(gui_test DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
+
+# The desktop program in a real window on a virtual X display: it must show
+# its main window and save its settings when closed.
+find_program(XVFB_PROGRAM Xvfb)
+find_program(XDOTOOL_PROGRAM xdotool)
+if(TARGET snaphound AND XVFB_PROGRAM AND XDOTOOL_PROGRAM)
+  add_test(NAME gui_smoke
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/gui-smoke.sh $<TARGET_FILE:snaphound>)
+  set_tests_properties(gui_smoke PROPERTIES TIMEOUT 120)
+endif()
