@@ -1,6 +1,6 @@
 #include "page/link_admission.h"
 
-#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "links/exclude_list.h"
@@ -20,16 +20,80 @@ constexpr std::size_t MAX_ADDRESS = 256;
 // Titles are stored in a 50-character field.
 constexpr std::size_t MAX_TITLE = 50;
 
-constexpr std::array<std::string_view, 5> PICTURE_EXTENSIONS = {".gif", ".jpg", ".tif", ".bmp",
-                                                                ".jpeg"};
-constexpr std::array<std::string_view, 9> MOVIE_EXTENSIONS = {
-    ".mov", ".avi", ".mpg", ".viv", ".fli", ".flc", ".anm", ".ani", ".flx"};
+// What the letters after a '.' in a path say about the link, as the rules of
+// classify_link rank them: a page mark beats a picture extension, which beats
+// a movie extension.
+constexpr unsigned MARK_PAGE = 1;
+constexpr unsigned MARK_PICTURE = 2;
+constexpr unsigned MARK_MOVIE = 4;
 
-template <std::size_t N>
-bool contains_any_nocase(std::string_view text, const std::array<std::string_view, N>& words) {
-    for (std::string_view word : words)
-        if (contains_nocase(text, word))
+// Three letters packed into one number, so that one comparison tests an
+// extension.
+constexpr std::uint32_t pack3(char a, char b, char c) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
+           static_cast<unsigned char>(c);
+}
+
+// The mark for the extension starting at `dot` (a '.'): ".htm", ".shtm";
+// ".gif", ".jpg", ".tif", ".bmp", ".jpeg"; ".mov", ".avi", ".mpg", ".viv",
+// ".fli", ".flc", ".anm", ".ani", ".flx". Letters compare without case.
+unsigned extension_mark(std::string_view path, std::size_t dot) {
+    if (path.size() - dot < 4)
+        return 0;
+    const std::uint32_t word = pack3(ascii_lower(path[dot + 1]), ascii_lower(path[dot + 2]),
+                                     ascii_lower(path[dot + 3]));
+    const bool has_fifth = path.size() - dot >= 5;
+    const char fifth = has_fifth ? ascii_lower(path[dot + 4]) : '\0';
+    switch (word) {
+        case pack3('h', 't', 'm'):
+            return MARK_PAGE;
+        case pack3('s', 'h', 't'):
+            return fifth == 'm' ? MARK_PAGE : 0;
+        case pack3('j', 'p', 'e'):
+            return fifth == 'g' ? MARK_PICTURE : 0;
+        case pack3('g', 'i', 'f'):
+        case pack3('j', 'p', 'g'):
+        case pack3('t', 'i', 'f'):
+        case pack3('b', 'm', 'p'):
+            return MARK_PICTURE;
+        case pack3('m', 'o', 'v'):
+        case pack3('a', 'v', 'i'):
+        case pack3('m', 'p', 'g'):
+        case pack3('v', 'i', 'v'):
+        case pack3('f', 'l', 'i'):
+        case pack3('f', 'l', 'c'):
+        case pack3('a', 'n', 'm'):
+        case pack3('a', 'n', 'i'):
+        case pack3('f', 'l', 'x'):
+            return MARK_MOVIE;
+        default:
+            return 0;
+    }
+}
+
+// Every mark found anywhere in the path, in one pass over its '.'s.
+unsigned path_marks(std::string_view path) {
+    unsigned marks = 0;
+    for (std::size_t dot = path.find('.'); dot != std::string_view::npos;
+         dot = path.find('.', dot + 1))
+        marks |= extension_mark(path, dot);
+    return marks;
+}
+
+// "mailto:", "cgi" or "ftp:" anywhere in the address, any case: links the
+// hunt never follows. One pass, looking closer only at the three first letters.
+bool names_unfollowed_scheme(std::string_view address) {
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const char c = ascii_lower(address[i]);
+        if (c != 'm' && c != 'c' && c != 'f')
+            continue;
+        const std::string_view rest = address.substr(i);
+        if ((c == 'm' && starts_with_nocase(rest, "mailto:")) ||
+            (c == 'c' && starts_with_nocase(rest, "cgi")) ||
+            (c == 'f' && starts_with_nocase(rest, "ftp:")))
             return true;
+    }
     return false;
 }
 
@@ -115,8 +179,7 @@ void count_recorded(AppState& app, std::uint32_t kind) {
 }  // namespace
 
 std::uint32_t classify_link(std::string_view address, const ProjectSettings& project) {
-    if (contains_nocase(address, "mailto:") || contains_nocase(address, "cgi") ||
-        contains_nocase(address, "ftp:"))
+    if (names_unfollowed_scheme(address))
         return 0;
     std::size_t slash = address.find('/', host_start(address));
     if (slash == std::string_view::npos)
@@ -126,11 +189,12 @@ std::uint32_t classify_link(std::string_view address, const ProjectSettings& pro
         return LINK_KIND_PAGE;
     // The tests look anywhere in the path, query included: the first rule that
     // matches decides, so "/pic.jpg.html" is a page.
-    if (contains_nocase(path, ".htm") || contains_nocase(path, ".shtm"))
+    const unsigned marks = path_marks(path);
+    if (marks & MARK_PAGE)
         return LINK_KIND_PAGE;
-    if (contains_any_nocase(path, PICTURE_EXTENSIONS))
+    if (marks & MARK_PICTURE)
         return project.pic ? LINK_KIND_PICTURE : 0;
-    if (contains_any_nocase(path, MOVIE_EXTENSIONS))
+    if (marks & MARK_MOVIE)
         return project.movie ? LINK_KIND_MOVIE : 0;
     std::string_view last_segment = path.substr(path.rfind('/') + 1);
     return last_segment.find('.') == std::string_view::npos ? LINK_KIND_PAGE : 0;
