@@ -13,6 +13,9 @@ namespace {
 
 constexpr int DEFAULT_WIDTH = 80;
 constexpr int HOUND_LINES = 20;
+// Printed status lines reach a file or pipe at most this often (and at the
+// end of the hunt): a Hound changes its line on every 228-byte read.
+constexpr auto LINE_FLUSH_INTERVAL = std::chrono::milliseconds(250);
 
 // ANSI: cursor to the start of the line and the line erased; cursor up.
 constexpr const char* ERASE_LINE = "\r\x1b[2K";
@@ -55,6 +58,9 @@ TerminalUi::TerminalUi(std::FILE* out, std::FILE* err, bool terminal, int width)
 
 void TerminalUi::message_box(const std::string& caption, const std::string& text) {
     (void)caption;
+    // Status lines held back go out first, so that a log of both streams
+    // keeps the order in which things happened.
+    std::fflush(out_);
     std::fprintf(err_, "%s\n", printable(text).c_str());
     std::fflush(err_);
     // The message now stands below the live display: the next redraw starts
@@ -90,7 +96,15 @@ void TerminalUi::hound_status(int slot, const std::string& text) {
         return;
     }
     std::fprintf(out_, "%s\n", hound_line(slot, text).c_str());
+    flush_lines_now_and_then();
+}
+
+void TerminalUi::flush_lines_now_and_then() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_flush_ < LINE_FLUSH_INTERVAL)
+        return;
     std::fflush(out_);
+    last_flush_ = now;
 }
 
 void TerminalUi::show_counters(const HuntCounters& counters, bool hunting) {
@@ -128,6 +142,8 @@ void TerminalUi::refresh_display() {
 void TerminalUi::end_hunt_display() {
     if (live())
         redraw();
+    else
+        std::fflush(out_);
     hounds_shown_ = 0;
     lines_drawn_ = 0;
 }

@@ -10,6 +10,7 @@
 // printed once, as "Hound N: text".
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -57,6 +58,7 @@ private:
     bool live() const { return terminal_ && hounds_shown_ > 0; }
     void redraw();
     std::string fit_width(const std::string& line) const;
+    void flush_lines_now_and_then();
 
     std::FILE* out_;
     std::FILE* err_;
@@ -70,6 +72,7 @@ private:
     int lines_drawn_ = 0;   // lines of the live display above the cursor
     bool dirty_ = false;
     bool answer_yes_ = false;
+    std::chrono::steady_clock::time_point last_flush_{};  // of printed status lines
 };
 
 // For its lifetime, the questions asked through `ui` are answered Yes when
