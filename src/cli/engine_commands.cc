@@ -189,6 +189,7 @@ int run_hunt_loop(AppState& app, bool open_index) {
 
     if (terminal == nullptr || !terminal->terminal())
         std::fputs(counter_lines(app.counters).c_str(), stdout);
+    std::printf("Total Bytes: %lld\n", static_cast<long long>(app.counters.totalBytes));
     print_where_things_are(app);
     if (cancelled) {
         std::fflush(stdout);
