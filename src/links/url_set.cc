@@ -190,7 +190,10 @@ struct UrlSet::Impl {
             if (n.first == c)
                 return i;
             last = i;
-            i = n.next_sibling;
+            // After a compaction a level's nodes lie one after the other;
+            // stepping to i + 1 when the link says so lets the processor fetch
+            // the following nodes before this one's link has arrived.
+            i = n.next_sibling == i + 1 ? i + 1 : n.next_sibling;
         }
         return NONE;
     }
@@ -205,6 +208,10 @@ struct UrlSet::Impl {
             if (i == NONE)
                 return NONE;
             const Node& n = nodes[i];
+            // The next level is the next cache miss: start it while this
+            // label is compared.
+            if (n.first_child != NONE)
+                __builtin_prefetch(&nodes[n.first_child]);
             const std::uint32_t length = label_length(n);
             if (length > address.size() - pos)
                 return NONE;
