@@ -300,6 +300,8 @@ bool UrlSet::Impl::insert(std::string_view address, std::int64_t value) {
             break;
         }
         const Node& n = nodes[i];
+        if (n.first_child != NONE)
+            __builtin_prefetch(&nodes[n.first_child]);  // as in find
         const std::uint32_t length = label_length(n);
         const char* text = label(n);
         std::uint32_t same = 1;  // the first byte matched already
