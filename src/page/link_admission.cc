@@ -216,13 +216,6 @@ bool admit_link(AppState& app, int slot, std::string& address,
     if (is_excluded(app.settings.exclude, address))
         return false;
 
-    std::string recorded_title = "No Title";
-    if (title) {
-        recorded_title = *title;
-        decode_html_text(recorded_title);
-        cut_to(recorded_title, MAX_TITLE);
-    }
-
     if (!count_on_page(app, address, kind))
         return false;
 
@@ -234,6 +227,14 @@ bool admit_link(AppState& app, int slot, std::string& address,
         return false;
     if (app.url_set.contains(address))
         return false;
+
+    // Most links of a page are known already; their titles are never read.
+    std::string recorded_title = "No Title";
+    if (title) {
+        recorded_title = *title;
+        decode_html_text(recorded_title);
+        cut_to(recorded_title, MAX_TITLE);
+    }
 
     // Titles often open with separators left over from the page layout
     // ("- Gallery", ": Next").
