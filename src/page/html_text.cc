@@ -192,8 +192,11 @@ void decode_html_text(std::string& text) {
 }
 
 void normalise_spaces(std::string& text) {
-    std::size_t write = 0;
+    // Addresses seldom hold a space or line break: everything before the
+    // first byte that could be one stays as it is, so the rewrite starts there.
     std::size_t read = 0;
+    while (read < text.size() && static_cast<unsigned char>(text[read]) > ' ') ++read;
+    std::size_t write = read;
     auto as_space = [](char c) { return c == '\n' || c == '\t' || c == '\r' ? ' ' : c; };
     while (read < text.size()) {
         char c = as_space(text[read]);
