@@ -1,5 +1,6 @@
 #include "page/html_text.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -102,8 +103,9 @@ std::size_t canonical_numeric_length(std::string_view text, std::size_t at) {
 // passes the read cursor, so the unread text is still the original and
 // find_tag_end can look at it directly.
 void remove_tags(std::string& text) {
-    std::size_t read = 0;
-    std::size_t write = 0;
+    // Bytes before the first '<' stay where they are.
+    std::size_t read = std::min(text.find('<'), text.size());
+    std::size_t write = read;
     while (read < text.size()) {
         if (text[read] == '<') {
             std::size_t end = find_tag_end(text, read, '>');
@@ -122,8 +124,9 @@ void remove_tags(std::string& text) {
 // Pass 2: entity references.
 void decode_entities(std::string& text) {
     const std::size_t last_semicolon = text.rfind(';');
-    std::size_t read = 0;
-    std::size_t write = 0;
+    // Bytes before the first '&' stay where they are.
+    std::size_t read = std::min(text.find('&'), text.size());
+    std::size_t write = read;
     while (read < text.size()) {
         if (text[read] != '&') {
             text[write++] = text[read++];
