@@ -36,10 +36,15 @@ echo "main window: $(xdotool getwindowname "$window")"
 # Escape closes the main window like Quit and the close box. There is no
 # window manager: the window is given the focus, and the key typed through
 # the XTEST extension like a real one.
-xdotool windowfocus "$window" 2>/dev/null || true
-sleep 0.5
-xdotool key Escape
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+# On a busy machine the first key can arrive before the focus does, so the
+# key is typed again until the program has gone (at most five times).
+for _ in $(seq 5); do
+  xdotool windowfocus "$window" 2>/dev/null || true
+  sleep 0.5
+  xdotool key Escape 2>/dev/null || true
+  for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null || break
+done
 if kill -0 "$app_pid" 2>/dev/null; then echo "snaphound did not exit"; exit 1; fi
 wait "$app_pid" || true
 app_pid=
