@@ -14,6 +14,7 @@
 #include "engine/hunt_control.h"
 #include "links/hunt_file_ops.h"
 #include "links/link_line.h"
+#include "page/html_text.h"
 #include "shell/app_state.h"
 #include "store/file_copy.h"
 #include "store/project_file.h"
@@ -26,12 +27,6 @@ namespace snaphound {
 namespace {
 
 constexpr const char* SCRATCH_FILE = "shound.tmp";
-
-void trim_line_end(std::string& line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n')) {
-        line.pop_back();
-    }
-}
 
 void stop_running_hunt(AppState& app) {
     if (!app.running)
@@ -99,7 +94,7 @@ bool copy_kept_links(AppState& app, std::FILE* scratch, std::int64_t& first_page
     while (read_line(scratch, line)) {
         if (line.empty() || line.back() != '\n')
             continue;
-        trim_line_end(line);
+        trim_right(line);
         if (!parse_link_line(line, link) || !keeps_link(link, app))
             continue;
         if (!append_pending_link(app, link, page_seen))

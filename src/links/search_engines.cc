@@ -5,6 +5,7 @@
 
 #include "links/link_line.h"
 #include "links/link_record.h"
+#include "page/html_text.h"
 #include "shell/app_state.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -31,8 +32,7 @@ bool table_full(const EngineTable& table) {
 
 // One line of the file, its LF already gone.
 void take_engine_line(std::string_view line, EngineTable& table) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n'))
-        line.remove_suffix(1);
+    line = trimmed_right(line);
     if (line.empty() || line.front() == ';')
         return;
     if (line.substr(0, REQUEST_PREFIX.size()) != REQUEST_PREFIX)

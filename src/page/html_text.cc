@@ -214,16 +214,24 @@ void normalise_spaces(std::string& text) {
     text.resize(write);
 }
 
+std::string_view trimmed_right(std::string_view text) {
+    while (!text.empty() && is_trim_char(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view trimmed_text(std::string_view text) {
+    text = trimmed_right(text);
+    while (!text.empty() && is_trim_char(text.front())) text.remove_prefix(1);
+    return text;
+}
+
 void trim_right(std::string& text) {
-    std::size_t end = text.size();
-    while (end > 0 && is_trim_char(text[end - 1])) --end;
-    text.resize(end);
+    text.resize(trimmed_right(text).size());
 }
 
 void trim_text(std::string& text) {
     trim_right(text);
-    std::size_t start = 0;
-    while (start < text.size() && is_trim_char(text[start])) ++start;
+    const std::size_t start = text.size() - trimmed_text(text).size();
     text.erase(0, start);
 }
 

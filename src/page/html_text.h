@@ -28,6 +28,9 @@ void normalise_spaces(std::string& text);
 void trim_text(std::string& text);
 // Removes spaces, CR and LF at the end only.
 void trim_right(std::string& text);
+// The same two on a view: the part of `text` the trim would leave.
+std::string_view trimmed_text(std::string_view text);
+std::string_view trimmed_right(std::string_view text);
 // Position of the first `wanted` outside quoted runs, from `from`; npos if
 // none (also when `from` is past the end). A '"' or '\'' run ends at its
 // closing quote, CR or LF. `wanted` is tested before the quote characters,

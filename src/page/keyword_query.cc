@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "page/html_text.h"
 #include "store/project_settings.h"
 #include "support/text.h"
 
@@ -58,16 +59,6 @@ bool keyword_occurs(std::string_view text, std::string_view keyword) {
     return !keyword.empty() && contains_nocase(text, keyword);
 }
 
-bool is_trim_char(char c) {
-    return c == ' ' || c == '\r' || c == '\n';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_trim_char(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_trim_char(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 std::string rewrite_query(std::string_view query) {
@@ -80,7 +71,7 @@ void parse_query_text(std::string_view url_field, std::string_view query_field,
                       ProjectSettings& project) {
     // Trimming first keeps " example.com" from becoming "http:// example.com",
     // and a blank field from becoming a start address of just "http://".
-    std::string_view address = trimmed(url_field);
+    std::string_view address = trimmed_text(url_field);
     if (address.empty() || address.find("://") != std::string_view::npos) {
         project.url = std::string(address);
     } else {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "links/url_parts.h"
+#include "page/html_text.h"
 #include "shell/app_state.h"
 #include "support/files.h"
 #include "support/line_reader.h"
@@ -19,12 +20,6 @@ constexpr std::string_view HEADER_END = "\r\n\r\n";
 
 constexpr std::string_view BLOCK_MARK = "%%";
 constexpr char BLOCK_END = '|';
-
-std::string_view trim_line_end(std::string_view line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n'))
-        line.remove_suffix(1);
-    return line;
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -67,13 +62,6 @@ bool read_block(std::FILE* file, std::string& text) {
 bool is_plain_file_name(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('\0') == npos &&
            name.find('/') == npos;
-}
-
-std::string_view trim_spaces_and_line_ends(std::string_view text) {
-    auto trimmed = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
-    while (!text.empty() && trimmed(text.front())) text.remove_prefix(1);
-    while (!text.empty() && trimmed(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 bool write_whole_file(const std::string& name, std::string_view bytes) {
@@ -192,7 +180,7 @@ bool load_snippets(AppState& app) {
     std::string line;
     while (read_line(file.get(), line)) {
         std::size_t entry = 0;
-        const Opening opening = block_opening(trim_line_end(line), entry);
+        const Opening opening = block_opening(trimmed_right(line), entry);
         if (opening == Opening::None)
             continue;
         std::string text;
@@ -208,7 +196,7 @@ bool save_upgrade_file(AppState& app, std::string_view url, std::string_view res
     const std::size_t slash = url.rfind('/');
     if (slash == npos)
         return false;
-    const std::string_view name = trim_spaces_and_line_ends(url.substr(slash + 1));
+    const std::string_view name = trimmed_text(url.substr(slash + 1));
     if (!is_plain_file_name(name))
         return false;
     const std::size_t header_end = response.find(HEADER_END);

@@ -11,6 +11,7 @@
 #include "engine/hunt_control.h"
 #include "links/hunt_file_ops.h"
 #include "links/link_line.h"
+#include "page/html_text.h"
 #include "page/keyword_query.h"
 #include "shell/app_state.h"
 #include "store/file_copy.h"
@@ -27,18 +28,12 @@ constexpr std::size_t LIBRARY_PATH_SOURCE_MAX = 4086;
 // The loading dialog is refreshed after this many counted lines.
 constexpr long LOADING_REFRESH_LINES = 200;
 
-void trim_line_end(std::string& line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n')) {
-        line.pop_back();
-    }
-}
-
 void read_header(std::FILE* file, ProjectSettings& settings) {
     std::string line;
     while (read_line(file, line)) {
         if (line.find("BODY=") != std::string::npos)
             return;
-        trim_line_end(line);
+        trim_right(line);
         apply_project_header_line(line, settings);
     }
 }

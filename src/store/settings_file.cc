@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "page/html_text.h"
 #include "shell/app_state.h"
 #include "store/global_settings.h"
 #include "store/project_settings.h"
@@ -178,12 +179,6 @@ void clamp_read_value(Key key, int& value) {
         value = std::clamp(value, 0, 9999);
 }
 
-void trim_line_end(std::string& line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n')) {
-        line.pop_back();
-    }
-}
-
 void append_text_if_set(std::string& out, const char* key, const std::string& value) {
     if (value.empty())
         return;
@@ -250,7 +245,7 @@ void read_settings(AppState& app) {
         return;
     std::string line;
     while (read_line(file.get(), line)) {
-        trim_line_end(line);
+        trim_right(line);
         apply_settings_line(line, app.settings, app.project);
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/hound_slot.h"
 #include "links/hunt_file_ops.h"
 #include "links/link_line.h"
+#include "page/html_text.h"
 #include "shell/app_state.h"
 #include "store/project_file.h"
 #include "support/files.h"
@@ -25,12 +26,6 @@
 namespace snaphound {
 
 namespace {
-
-void trim_line_end(std::string& line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n')) {
-        line.pop_back();
-    }
-}
 
 // Page titles and server headers are foreign text: a line break inside one
 // would split the entry into two broken lines.
@@ -117,7 +112,7 @@ void load_library_into_hunt(AppState& app) {
     std::string line;
     LinkRecord link;
     while (read_line(library.get(), line)) {
-        trim_line_end(line);
+        trim_right(line);
         const std::string_view address = library_address(line);
         if (address.empty() || app.url_set.contains(address))
             continue;
@@ -143,7 +138,7 @@ std::vector<std::string> read_library_chain(const std::string& library_path) {
     while (read_line(file.get(), line)) {
         if (line.find("<13>") == std::string::npos)
             continue;
-        trim_line_end(line);
+        trim_right(line);
         chain.push_back(line);
     }
     return chain;
