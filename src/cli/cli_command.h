@@ -20,8 +20,7 @@ struct CliCommand {
 
 // reset, clear, status.
 std::vector<CliCommand> file_commands();
-// hunt, verify, download, report, find. A file that defines it replaces the
-// empty default main carries.
+// hunt, verify, download.
 std::vector<CliCommand> engine_commands();
 // report, find.
 std::vector<CliCommand> report_commands();

@@ -18,11 +18,6 @@
 
 namespace snaphound {
 
-// No engine commands are built in; the file that provides them replaces this.
-__attribute__((weak)) std::vector<CliCommand> engine_commands() {
-    return {};
-}
-
 namespace {
 
 struct GlobalOptions {
