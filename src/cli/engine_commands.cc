@@ -114,16 +114,6 @@ private:
     HuntEvents hounds_;
 };
 
-std::string absolute_path(const std::string& path) {
-    if (!path.empty() && path.front() == '/')
-        return path;
-    char buffer[4096];
-    if (::getcwd(buffer, sizeof buffer) == nullptr)
-        return path;
-    const std::string directory = buffer;
-    return path.empty() ? directory : directory + "/" + path;
-}
-
 // "Hunt Complete" (or what else the first Hound showed last), without the
 // status line's leading blank.
 std::string run_outcome(const AppState& app) {

@@ -26,13 +26,6 @@ namespace snaphound {
 
 namespace {
 
-std::string working_path(const std::string& file) {
-    char buffer[4096];
-    if (::getcwd(buffer, sizeof buffer) == nullptr)
-        return file;
-    return std::string(buffer) + "/" + file;
-}
-
 // Reports are made from an existing project; asking for them must not
 // create an empty one. The report snippets are read as at the desktop
 // program's start-up; without "shound.idx" the reports carry none.
@@ -102,11 +95,21 @@ int run_find(AppState& app, const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr)
+        return path;
+    const std::string directory = buffer;
+    return path.empty() ? directory : directory + "/" + path;
+}
+
 // Shows the report in the browser, or prints where it is. The browser is
 // found as at the desktop program's start-up and kept in the settings.
 bool present_report(AppState& app, const std::string& file, bool open) {
     if (!open) {
-        std::printf("%s\n", working_path(file).c_str());
+        std::printf("%s\n", absolute_path(file).c_str());
         return true;
     }
     PosixLauncher launcher;
