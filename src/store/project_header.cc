@@ -32,83 +32,33 @@ std::string without_line_feeds(std::string text) {
     return text;
 }
 
-enum class Field {
-    url,
-    keywords,
-    uselib,
-    updatelib,
-    recurse,
-    search,
-    pic,
-    movie,
-    maxx,
-    maxy,
-    verify,
-    limit,
-    skip,
-    download,
-    overwrite,
-    directory
-};
-
+// Each key names either a text or a number of the settings.
 struct HeaderKey {
     std::string_view key;
-    Field field;
+    std::string ProjectSettings::*text;
+    int ProjectSettings::*number;
 };
 
 // Keys are tested in this order and the first one contained in the line
 // decides, so "URL=" wins even on a keywords line that quotes it.
 constexpr std::array<HeaderKey, 16> HEADER_KEYS = {{
-    {"URL=", Field::url},
-    {"KEYWORDS=", Field::keywords},
-    {"USELIB=", Field::uselib},
-    {"UPDATELIB=", Field::updatelib},
-    {"RECURSE=", Field::recurse},
-    {"SEARCH=", Field::search},
-    {"PIC=", Field::pic},
-    {"MOVIE=", Field::movie},
-    {"MAXX=", Field::maxx},
-    {"MAXY=", Field::maxy},
-    {"VERIFY=", Field::verify},
-    {"LIMIT=", Field::limit},
-    {"SKIP=", Field::skip},
-    {"DOWNLOAD=", Field::download},
-    {"OVERWRITE=", Field::overwrite},
-    {"DIRECTORY=", Field::directory},
+    {"URL=", &ProjectSettings::url, nullptr},
+    {"KEYWORDS=", &ProjectSettings::keywords, nullptr},
+    {"USELIB=", nullptr, &ProjectSettings::uselib},
+    {"UPDATELIB=", nullptr, &ProjectSettings::updatelib},
+    {"RECURSE=", nullptr, &ProjectSettings::recurse},
+    {"SEARCH=", nullptr, &ProjectSettings::search},
+    {"PIC=", nullptr, &ProjectSettings::pic},
+    {"MOVIE=", nullptr, &ProjectSettings::movie},
+    {"MAXX=", nullptr, &ProjectSettings::maxx},
+    {"MAXY=", nullptr, &ProjectSettings::maxy},
+    {"VERIFY=", nullptr, &ProjectSettings::verify},
+    {"LIMIT=", nullptr, &ProjectSettings::limit},
+    {"SKIP=", nullptr, &ProjectSettings::skip},
+    {"DOWNLOAD=", nullptr, &ProjectSettings::download},
+    {"OVERWRITE=", nullptr, &ProjectSettings::overwrite},
+    {"DIRECTORY=", &ProjectSettings::directory, nullptr},
 }};
-
-int* numeric_field(Field field, ProjectSettings& s) {
-    switch (field) {
-        case Field::uselib:
-            return &s.uselib;
-        case Field::updatelib:
-            return &s.updatelib;
-        case Field::recurse:
-            return &s.recurse;
-        case Field::search:
-            return &s.search;
-        case Field::pic:
-            return &s.pic;
-        case Field::movie:
-            return &s.movie;
-        case Field::maxx:
-            return &s.maxx;
-        case Field::maxy:
-            return &s.maxy;
-        case Field::verify:
-            return &s.verify;
-        case Field::limit:
-            return &s.limit;
-        case Field::skip:
-            return &s.skip;
-        case Field::download:
-            return &s.download;
-        case Field::overwrite:
-            return &s.overwrite;
-        default:
-            return nullptr;
-    }
-}
 
 }  // namespace
 
@@ -144,20 +94,10 @@ void apply_project_header_line(std::string_view line, ProjectSettings& s) {
             continue;
         const std::size_t eq = line.find('=');
         const std::string_view value = line.substr(eq + 1);
-        switch (entry.field) {
-            case Field::url:
-                s.url = std::string(value);
-                break;
-            case Field::keywords:
-                s.keywords = std::string(value);
-                break;
-            case Field::directory:
-                s.directory = std::string(value);
-                break;
-            default:
-                *numeric_field(entry.field, s) = parse_leading_int(value);
-                break;
-        }
+        if (entry.text != nullptr)
+            s.*entry.text = std::string(value);
+        else
+            s.*entry.number = parse_leading_int(value);
         return;
     }
 }
