@@ -113,13 +113,19 @@ void connected_step(AppState& app, int slot) {
 // ---- Receiving ----
 
 // Grows the logical capacity by 2048 bytes whenever fewer than 300 would be
-// left free. std::vector grows its storage geometrically underneath, so a
-// long download costs linear time, and the new bytes are zero.
+// left free. The storage underneath grows geometrically, so a long download
+// costs linear time, but never beyond what the largest response can use: the
+// last growth before the cap would otherwise double past it. New bytes are zero.
 bool make_room(HoundSlot& hound) {
     if (hound.received + GROWTH_MARGIN <= hound.buffer.size())
         return true;
+    const std::size_t wanted = hound.buffer.size() + GROWTH_STEP;
     try {
-        hound.buffer.resize(hound.buffer.size() + GROWTH_STEP);
+        if (wanted > hound.buffer.capacity()) {
+            const std::size_t doubled = std::max(wanted, hound.buffer.capacity() * 2);
+            hound.buffer.reserve(std::min(doubled, std::max(wanted, MAX_RESPONSE_BYTES + GROWTH_STEP)));
+        }
+        hound.buffer.resize(wanted);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -32,10 +32,11 @@ HOST_NOT_FOUND, MOVED, SAVED = 0x100, 0x1000, 0x2000
 MB = 1024 * 1024
 # Peak resident size of one hunt. A page is cut at 250000 bytes, so every hunt
 # stays small; only a picture download may hold a whole response, up to the
-# engine's cap of 256 MB per response, and while the buffer grows past its
-# last doubling the old and the new block are both resident.
+# engine's cap of 256 MB per response. Its storage never grows beyond the
+# cap, so at worst the last half-size block and the full one are resident
+# together while it grows.
 MEMORY_BOUND = 96 * MB
-DOWNLOAD_MEMORY_BOUND = 2 * 256 * MB + MEMORY_BOUND
+DOWNLOAD_MEMORY_BOUND = 256 * MB + 128 * MB + MEMORY_BOUND
 HUNT_DEADLINE_S = 240
 # The address sanitizer adds its shadow memory and keeps freed blocks in
 # quarantine for a while.
