@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,162 +23,54 @@ namespace snaphound {
 
 namespace {
 
-enum class Key {
-    vendormsgaddr,
-    vendoridxaddr,
-    packcount,
-    browser,
-    directory,
-    project,
-    proxy,
-    lastfind,
-    port,
-    timeout,
-    sort,
-    limit,
-    search,
-    recurse,
-    pic,
-    movie,
-    maxx,
-    maxy,
-    verify,
-    skip,
-    lastwarn,
-    version,
-    download,
-    overwrite,
-    upgrade,
-    upgradenew,
-    news,
-    next,
-    modrep,
-    exclude
-};
-
+// Each key names one member of the global or the project settings. Numbers
+// read from a hand-edited file are held to [low, high]: the Hound table has
+// 20 slots and a picture size must fit the project header's four columns.
 struct SettingsKey {
-    std::string_view text;
-    Key key;
+    std::string_view key;
+    std::string GlobalSettings::*global_text = nullptr;
+    int GlobalSettings::*global_number = nullptr;
+    std::string ProjectSettings::*project_text = nullptr;
+    int ProjectSettings::*project_number = nullptr;
+    int low = std::numeric_limits<int>::min();
+    int high = std::numeric_limits<int>::max();
 };
 
 // The vendor addresses come first: their values are web addresses, whose
 // query strings may well hold "port=", "version=" or "next=", and the first
 // key found anywhere in a line decides.
 constexpr std::array<SettingsKey, 30> SETTINGS_KEYS = {{
-    {"vendormsgaddr=", Key::vendormsgaddr},
-    {"vendoridxaddr=", Key::vendoridxaddr},
-    {"packcount=", Key::packcount},
-    {"browser=", Key::browser},
-    {"directory=", Key::directory},
-    {"project=", Key::project},
-    {"proxy=", Key::proxy},
-    {"lastfind=", Key::lastfind},
-    {"port=", Key::port},
-    {"timeout=", Key::timeout},
-    {"sort=", Key::sort},
-    {"limit=", Key::limit},
-    {"search=", Key::search},
-    {"recurse=", Key::recurse},
-    {"pic=", Key::pic},
-    {"movie=", Key::movie},
-    {"maxx=", Key::maxx},
-    {"maxy=", Key::maxy},
-    {"verify=", Key::verify},
-    {"skip=", Key::skip},
-    {"lastwarn=", Key::lastwarn},
-    {"version=", Key::version},
-    {"download=", Key::download},
-    {"overwrite=", Key::overwrite},
-    {"upgrade=", Key::upgrade},
-    {"upgradenew=", Key::upgradenew},
-    {"news=", Key::news},
-    {"next=", Key::next},
-    {"modrep=", Key::modrep},
-    {"exclude=", Key::exclude},
+    {.key = "vendormsgaddr=", .global_text = &GlobalSettings::vendor_message_url},
+    {.key = "vendoridxaddr=", .global_text = &GlobalSettings::vendor_index_url},
+    {.key = "packcount=", .global_number = &GlobalSettings::packcount, .low = 1, .high = 20},
+    {.key = "browser=", .global_text = &GlobalSettings::browser},
+    {.key = "directory=", .project_text = &ProjectSettings::directory},
+    {.key = "project=", .global_text = &GlobalSettings::project},
+    {.key = "proxy=", .global_text = &GlobalSettings::proxy},
+    {.key = "lastfind=", .global_text = &GlobalSettings::lastfind},
+    {.key = "port=", .global_number = &GlobalSettings::port},
+    {.key = "timeout=", .global_number = &GlobalSettings::timeout},
+    {.key = "sort=", .global_number = &GlobalSettings::sort},
+    {.key = "limit=", .project_number = &ProjectSettings::limit},
+    {.key = "search=", .project_number = &ProjectSettings::search},
+    {.key = "recurse=", .project_number = &ProjectSettings::recurse},
+    {.key = "pic=", .project_number = &ProjectSettings::pic},
+    {.key = "movie=", .project_number = &ProjectSettings::movie},
+    {.key = "maxx=", .project_number = &ProjectSettings::maxx, .low = 0, .high = 9999},
+    {.key = "maxy=", .project_number = &ProjectSettings::maxy, .low = 0, .high = 9999},
+    {.key = "verify=", .project_number = &ProjectSettings::verify},
+    {.key = "skip=", .project_number = &ProjectSettings::skip},
+    {.key = "lastwarn=", .global_number = &GlobalSettings::lastwarn},
+    {.key = "version=", .global_number = &GlobalSettings::version},
+    {.key = "download=", .project_number = &ProjectSettings::download},
+    {.key = "overwrite=", .project_number = &ProjectSettings::overwrite},
+    {.key = "upgrade=", .global_number = &GlobalSettings::upgrade},
+    {.key = "upgradenew=", .global_number = &GlobalSettings::upgradenew},
+    {.key = "news=", .global_number = &GlobalSettings::news},
+    {.key = "next=", .global_number = &GlobalSettings::next},
+    {.key = "modrep=", .global_number = &GlobalSettings::modrep},
+    {.key = "exclude=", .global_text = &GlobalSettings::exclude},
 }};
-
-std::string* text_setting(Key key, GlobalSettings& g, ProjectSettings& p) {
-    switch (key) {
-        case Key::vendormsgaddr:
-            return &g.vendor_message_url;
-        case Key::vendoridxaddr:
-            return &g.vendor_index_url;
-        case Key::browser:
-            return &g.browser;
-        case Key::directory:
-            return &p.directory;
-        case Key::project:
-            return &g.project;
-        case Key::proxy:
-            return &g.proxy;
-        case Key::lastfind:
-            return &g.lastfind;
-        case Key::exclude:
-            return &g.exclude;
-        default:
-            return nullptr;
-    }
-}
-
-int* numeric_setting(Key key, GlobalSettings& g, ProjectSettings& p) {
-    switch (key) {
-        case Key::packcount:
-            return &g.packcount;
-        case Key::port:
-            return &g.port;
-        case Key::timeout:
-            return &g.timeout;
-        case Key::sort:
-            return &g.sort;
-        case Key::limit:
-            return &p.limit;
-        case Key::search:
-            return &p.search;
-        case Key::recurse:
-            return &p.recurse;
-        case Key::pic:
-            return &p.pic;
-        case Key::movie:
-            return &p.movie;
-        case Key::maxx:
-            return &p.maxx;
-        case Key::maxy:
-            return &p.maxy;
-        case Key::verify:
-            return &p.verify;
-        case Key::skip:
-            return &p.skip;
-        case Key::lastwarn:
-            return &g.lastwarn;
-        case Key::version:
-            return &g.version;
-        case Key::download:
-            return &p.download;
-        case Key::overwrite:
-            return &p.overwrite;
-        case Key::upgrade:
-            return &g.upgrade;
-        case Key::upgradenew:
-            return &g.upgradenew;
-        case Key::news:
-            return &g.news;
-        case Key::next:
-            return &g.next;
-        case Key::modrep:
-            return &g.modrep;
-        default:
-            return nullptr;
-    }
-}
-
-// A hand-edited file may hold anything; the Hound table has 20 slots and a
-// picture size must fit the project header's four columns.
-void clamp_read_value(Key key, int& value) {
-    if (key == Key::packcount)
-        value = std::clamp(value, 1, 20);
-    if (key == Key::maxx || key == Key::maxy)
-        value = std::clamp(value, 0, 9999);
-}
 
 void append_text_if_set(std::string& out, const char* key, const std::string& value) {
     if (value.empty())
@@ -191,15 +84,18 @@ void append_text_if_set(std::string& out, const char* key, const std::string& va
 
 void apply_settings_line(std::string_view line, GlobalSettings& global, ProjectSettings& project) {
     for (const SettingsKey& entry : SETTINGS_KEYS) {
-        if (line.find(entry.text) == std::string_view::npos)
+        if (line.find(entry.key) == std::string_view::npos)
             continue;
         const std::string_view value = line.substr(line.find('=') + 1);
-        if (std::string* text = text_setting(entry.key, global, project)) {
-            *text = std::string(value);
-        } else if (int* number = numeric_setting(entry.key, global, project)) {
-            *number = parse_leading_int(value);
-            clamp_read_value(entry.key, *number);
-        }
+        const int number = std::clamp(parse_leading_int(value), entry.low, entry.high);
+        if (entry.global_text != nullptr)
+            global.*entry.global_text = std::string(value);
+        if (entry.project_text != nullptr)
+            project.*entry.project_text = std::string(value);
+        if (entry.global_number != nullptr)
+            global.*entry.global_number = number;
+        if (entry.project_number != nullptr)
+            project.*entry.project_number = number;
         return;
     }
 }
