@@ -13,6 +13,7 @@ bound (peak resident size of the snaphound-cli process).
 import argparse
 import concurrent.futures
 import os
+import random
 import re
 import shutil
 import socket
@@ -68,9 +69,23 @@ UNVERIFIED_PICTURE = ABSENT
 
 
 def unused_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """A loopback port nobody listens on, taken below the range the system
+    hands out to bind(0) and to outgoing connections, so that no server of
+    this suite and no connection's source side lands on it meanwhile."""
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            first_automatic = int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        first_automatic = 32768
+    for _ in range(64):
+        port = random.randint(10000, first_automatic - 1)
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
+    raise RuntimeError("no free loopback port below the automatic range")
 
 
 REFUSED = unused_port()

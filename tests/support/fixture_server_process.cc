@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 extern char** environ;
@@ -97,22 +100,54 @@ std::string FixtureServerProcess::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-int unused_loopback_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return 0;
+namespace {
+
+// The lowest port the system hands out by itself (to bind(0) and to the
+// source side of outgoing connections); 32768 when it cannot be read.
+int first_automatic_port() {
+    std::FILE* range = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r");
+    int low = 32768;
+    int high = 0;
+    if (range != nullptr) {
+        if (std::fscanf(range, "%d %d", &low, &high) != 2)
+            low = 32768;
+        std::fclose(range);
     }
+    return low;
+}
+
+bool can_bind_loopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
-        port = ntohs(a.sin_port);
-    }
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
-    return port;
+    return bound;
+}
+
+}  // namespace
+
+// The port is taken below the range the system hands out by itself: a port
+// from that range, once released, can be given at once to another test's
+// server or to an outgoing connection's source side before the caller's
+// server binds it, and the caller would then talk to a stranger.
+int unused_loopback_port() {
+    const int low = 10000;
+    const int high = first_automatic_port() - 1;
+    if (high > low) {
+        std::random_device seed;
+        std::uniform_int_distribution<int> pick(low, high);
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const int port = pick(seed);
+            if (can_bind_loopback(port))
+                return port;
+        }
+    }
+    return 0;
 }
 
 }  // namespace snaphound::testing

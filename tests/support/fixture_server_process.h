@@ -36,7 +36,8 @@ private:
 };
 
 // A port on 127.0.0.1 that nobody listens on: bound, then released. A connect
-// to it is refused.
+// to it is refused. It lies below the range the system hands out by itself,
+// so no server started on port 0 and no outgoing connection takes it meanwhile.
 int unused_loopback_port();
 
 }  // namespace snaphound::testing
