@@ -113,18 +113,15 @@ void connected_step(AppState& app, int slot) {
 // ---- Receiving ----
 
 // Grows the logical capacity by 2048 bytes whenever fewer than 300 would be
-// left free. The storage underneath grows geometrically, so a long download
-// costs linear time, but never beyond what the largest response can use: the
-// last growth before the cap would otherwise double past it. New bytes are zero.
+// left free. The storage underneath grows geometrically (next_buffer_capacity),
+// so a long download costs linear time. New bytes are zero.
 bool make_room(HoundSlot& hound) {
     if (hound.received + GROWTH_MARGIN <= hound.buffer.size())
         return true;
     const std::size_t wanted = hound.buffer.size() + GROWTH_STEP;
     try {
-        if (wanted > hound.buffer.capacity()) {
-            const std::size_t doubled = std::max(wanted, hound.buffer.capacity() * 2);
-            hound.buffer.reserve(std::min(doubled, std::max(wanted, MAX_RESPONSE_BYTES + GROWTH_STEP)));
-        }
+        if (wanted > hound.buffer.capacity())
+            hound.buffer.reserve(next_buffer_capacity(hound.buffer.capacity(), wanted));
         hound.buffer.resize(wanted);
     } catch (const std::bad_alloc&) {
         return false;
@@ -297,6 +294,15 @@ std::string request_text(const LinkRecord& link, std::string_view proxy) {
 }
 
 }  // namespace
+
+std::size_t next_buffer_capacity(std::size_t capacity, std::size_t wanted) {
+    // A doubling that would reach the cap takes the largest size a response
+    // below the cap can need at once, so a buffer that large is never copied
+    // again: the old and the new block are never both near the cap.
+    const std::size_t largest = MAX_RESPONSE_BYTES + GROWTH_STEP;
+    const std::size_t next = std::max(wanted, capacity * 2);
+    return next >= MAX_RESPONSE_BYTES ? std::max(wanted, largest) : next;
+}
 
 std::string compose_request(const LinkRecord& link, std::string_view proxy) {
     std::string request = request_text(link, proxy);

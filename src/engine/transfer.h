@@ -17,6 +17,10 @@ void run_step(AppState& app, int slot);
 // their own request. `proxy` empty: direct.
 std::string compose_request(const LinkRecord& link, std::string_view proxy);
 
+// The storage a receive buffer of `capacity` bytes moves to when it must hold
+// `wanted` bytes: doubled, but never past what a response below the cap needs.
+std::size_t next_buffer_capacity(std::size_t capacity, std::size_t wanted);
+
 // Largest single response kept in memory; beyond it the transfer fails.
 inline constexpr std::size_t MAX_RESPONSE_BYTES = 256u * 1024u * 1024u;
 inline constexpr std::size_t PAGE_CUT_BYTES = 250000;

@@ -326,3 +326,31 @@ TEST_F(Download, AResponseBeyondTheSizeLimitFails) {
 
 }  // namespace
 }  // namespace snaphound
+
+namespace snaphound {
+namespace {
+
+// A download that runs into the cap: the buffer grows by 2048 bytes at a time
+// as reads arrive. Its storage must grow geometrically (linear copying in
+// all), never past what a response below the cap needs, and never be copied
+// once it is near the cap, when the old and the new block would both be huge.
+TEST(ReceiveBuffer, GrowsGeometricallyAndNeverCopiesABlockNearTheCap) {
+    std::size_t capacity = 0;
+    std::size_t copied = 0;
+    std::size_t largest_copy = 0;
+    for (std::size_t size = 2048; size <= MAX_RESPONSE_BYTES + 2048; size += 2048) {
+        if (size <= capacity)
+            continue;
+        const std::size_t next = next_buffer_capacity(capacity, size);
+        ASSERT_GE(next, size);
+        copied += capacity;
+        largest_copy = std::max(largest_copy, capacity);
+        capacity = next;
+    }
+    EXPECT_LE(capacity, MAX_RESPONSE_BYTES + 2048);
+    EXPECT_LT(largest_copy, MAX_RESPONSE_BYTES);
+    EXPECT_LE(copied, 2 * capacity);
+}
+
+}  // namespace
+}  // namespace snaphound
