@@ -449,7 +449,7 @@ std::string picture_row(const ReportLine& line, bool download_row, const std::st
 
     std::string size;
     if (parse_leading_int(line.width_text) != 0 && parse_leading_int(line.height_text) != 0) {
-        size = " ";
+        size.push_back(' ');
         size += trim_both(line.width_text);
         size += 'x';
         size += trim_both(line.height_text);
